@@ -1,0 +1,36 @@
+# Front door: `make run` builds and starts MVFILE, `make test` builds and runs every test.
+BUILD      ?= build
+SAN_BUILD  ?= build-sanitize
+JOBS       ?= $(shell nproc)
+
+.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: deps
+	$(MAKE) test-plain
+	$(MAKE) test-sanitize
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON
+	cmake --build $(SAN_BUILD) -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+run: deps build
+	@if [ -x $(BUILD)/bin/mvfile ]; then tools/run-picker $(BUILD)/bin/mvfile; \
+	else echo "MVFILE is not built yet: the picker is still to come."; fi
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

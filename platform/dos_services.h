@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_error.h"
+
+// The DOS view of the machine that both programs use: drives with their own
+// current directories, 8.3 names, directory searches, files by handle.
+// Names and texts are code page 437 bytes; paths use '\' (a '/' is accepted).
+
+namespace platform {
+
+// Attribute bits of a directory entry.
+inline constexpr std::uint8_t AttrReadOnly = 0x01;
+inline constexpr std::uint8_t AttrHidden = 0x02;
+inline constexpr std::uint8_t AttrSystem = 0x04;
+inline constexpr std::uint8_t AttrVolume = 0x08;
+inline constexpr std::uint8_t AttrDirectory = 0x10;
+inline constexpr std::uint8_t AttrArchive = 0x20;
+
+// Mask of the file-exists test: files of every kind, no directories, no label.
+inline constexpr std::uint8_t AnyFileMask = 0x27;
+
+// The record a directory search fills, laid out as MS-DOS's transfer area.
+// The first 21 bytes belong to the platform: they carry the search on from
+// find-first to find-next, so a search lives in its record and nowhere else
+// the caller could disturb.
+#pragma pack(push, 1)
+struct SearchRecord {
+    std::uint8_t reserved[21];
+    std::uint8_t attribute;
+    std::uint16_t time;  // packed: hour << 11 | minute << 5 | seconds / 2
+    std::uint16_t date;  // packed: (year - 1980) << 9 | month << 5 | day
+    std::uint32_t size;
+    char name[13];  // "NAME.EXT", NUL-terminated
+};
+#pragma pack(pop)
+static_assert(sizeof(SearchRecord) == 43);
+
+template <class T>
+struct DosResult {
+    T value{};
+    DosError error = DosError::None;
+    bool ok() const { return error == DosError::None; }
+};
+
+using FileHandle = std::uint16_t;
+
+class DosServices {
+public:
+    virtual ~DosServices() = default;
+
+    // Drives. A letter is 'A' to 'Z'; selecting one that does not exist is
+    // refused silently, seen only when the current drive is read back.
+    virtual char currentDrive() = 0;
+    virtual void selectDrive(char letter) = 0;
+
+    // "C:\" at the root, "C:\DOCS\OLD" below it. Drive 0 means the current one.
+    virtual std::string currentDirectory(char drive = 0) = 0;
+
+    // A name relative to the current directory, "..", "\" or a path with a
+    // drive (which changes that drive's directory, not the current drive).
+    // A refusal leaves everything as it was.
+    virtual DosError changeDirectory(std::string_view path) = 0;
+
+    // Directory search: an upper-case pattern with an optional drive and
+    // directory part, and an attribute mask. Any failure ends the search.
+    virtual DosError findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) = 0;
+    virtual DosError findNext(SearchRecord& record) = 0;
+
+    // True when a search with mask 0x27 finds a match.
+    virtual bool fileExists(std::string_view name) = 0;
+
+    // Deletes every ordinary or read-only file that matches the name;
+    // a read-only one is refused with the access error.
+    virtual DosError deleteFile(std::string_view name) = 0;
+
+    // Refused with FileExists when the new name is taken: never replaces.
+    virtual DosError renameFile(std::string_view from, std::string_view to) = 0;
+
+    // A new, empty file with the archive attribute, created exclusively.
+    virtual DosResult<FileHandle> createFile(std::string_view name) = 0;
+
+    // Opens for reading and writing, creating the file empty when it is
+    // missing; a read-only file opens for reading only.
+    virtual DosResult<FileHandle> openFile(std::string_view name) = 0;
+
+    // Size in bytes (capped at 4294967295); the position is not moved.
+    virtual DosResult<std::uint32_t> fileLength(FileHandle file) = 0;
+
+    // Reads up to `count` bytes; a short read is no failure (value = bytes read).
+    virtual DosResult<std::uint32_t> readAt(FileHandle file, std::uint32_t position, void* buffer,
+                                            std::uint32_t count) = 0;
+
+    // Writes all `count` bytes or fails; a short write is DiskFull.
+    virtual DosError writeAt(FileHandle file, std::uint32_t position, const void* data, std::uint32_t count) = 0;
+
+    // When close returns, the file's data is on disk.
+    virtual DosError closeFile(FileHandle file) = 0;
+    virtual void closeAll() = 0;
+
+    // A memory block of `paragraphs` 16-byte paragraphs, or null when refused.
+    virtual std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) = 0;
+};
+
+}  // namespace platform

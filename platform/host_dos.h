@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos_services.h"
+
+namespace platform {
+
+struct HostDosSetup {
+    std::unique_ptr<DosServices> dos;  // null when the setup failed
+    std::string error;                 // one line saying why, naming what is wrong
+};
+
+// The DOS view of this host. `drives` is the value of MORVEL_DRIVES (null or
+// empty: C: is the host root); `workingDirectory` is the host directory that
+// becomes the current drive and directory.
+HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory);
+
+// The same, from the process's own environment and working directory.
+HostDosSetup openHostDosFromEnvironment();
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The PC text screen as cells of two bytes (character code in code page 437,
+// then the colour attribute), 160 bytes a row. Rows and columns are 1-based.
+
+namespace platform {
+
+inline constexpr int ScreenColumns = 80;
+inline constexpr int ScreenRows = 25;
+inline constexpr int BytesPerCell = 2;
+inline constexpr int BytesPerRow = ScreenColumns * BytesPerCell;
+
+// Cursor shape as start and end scan lines; bit 5 of the start line hides it.
+struct CursorShape {
+    std::uint8_t start = 6;
+    std::uint8_t end = 7;
+};
+inline constexpr std::uint8_t CursorHiddenBit = 0x20;
+
+class TextScreen {
+public:
+    virtual ~TextScreen() = default;
+
+    // Geometry: 80 columns; 25 rows, or more when the display has more.
+    virtual int columns() const = 0;
+    virtual int rows() const = 0;
+
+    // Each character goes with the attribute into the next cell from the
+    // given one, running on from a row into the next; the cursor does not
+    // move; an empty text writes nothing.
+    virtual void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) = 0;
+
+    // As writeCells with `count` copies of one character.
+    virtual void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) = 0;
+
+    // Copy the cells of a rectangle (inclusive, 1-based) to or from a buffer
+    // of rows of (right - left + 1) * 2 bytes, top row first.
+    virtual void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const = 0;
+    virtual void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) = 0;
+
+    // Every cell a space in attribute 7; the cursor at row 1, column 1.
+    virtual void clear() = 0;
+
+    virtual CursorShape cursorShape() const = 0;
+    virtual void setCursorShape(CursorShape shape) = 0;
+};
+
+}  // namespace platform
