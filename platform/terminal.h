@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+
+// The text screen and keyboard shown in the terminal the program runs in.
+// While it is open the terminal shows its alternate screen; closing it (by
+// destroying it, or by any signal that ends the program) gives the terminal
+// back as it was.
+struct Terminal {
+    std::unique_ptr<TextScreen> screen;  // null when there is no usable terminal
+    std::unique_ptr<Keyboard> keyboard;
+    std::string error;  // one line saying why there is no terminal
+};
+
+Terminal openTerminal();
+
+}  // namespace platform
