@@ -32,5 +32,10 @@ run: deps build
 	@if [ -x $(BUILD)/bin/mvfile ]; then tools/run-picker $(BUILD)/bin/mvfile; \
 	else echo "MVFILE is not built yet: the picker is still to come."; fi
 
+# Benchmarks: built and run on demand, never part of make test.
+bench: build
+	cmake --build $(BUILD) --target bench -j $(JOBS)
+	@for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
