@@ -58,7 +58,7 @@ TEST(HostDosFiles, CreateWritesANewFileUnderTheNameGiven) {
     platform::SearchRecord record{};
     ASSERT_EQ(dos->findFirst("_.TMP", 0x3F, record), DosError::None);
     EXPECT_EQ(record.attribute, platform::AttrArchive);
-    EXPECT_EQ(record.size, 15u);
+    EXPECT_EQ(+record.size, 15u);  // '+': a copy, as the record's fields are packed
 }
 
 TEST(HostDosFiles, CreateNeverFollowsAPlantedLinkNorTruncates) {

@@ -114,9 +114,10 @@ TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
         ASSERT_EQ(dos->findFirst(c.pattern, Everything, record), DosError::None) << c.pattern;
         EXPECT_STREQ(record.name, c.name) << c.pattern;
         EXPECT_EQ(record.attribute, c.attribute) << c.pattern;
-        EXPECT_EQ(record.date, c.date) << c.pattern;
-        EXPECT_EQ(record.time, c.time) << c.pattern;
-        EXPECT_EQ(record.size, c.size) << c.pattern;
+        // '+' takes a copy: the record's fields are packed, unfit for a reference.
+        EXPECT_EQ(+record.date, c.date) << c.pattern;
+        EXPECT_EQ(+record.time, c.time) << c.pattern;
+        EXPECT_EQ(+record.size, c.size) << c.pattern;
     }
 }
 
@@ -153,7 +154,7 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
         ASSERT_EQ(dos->findFirst(c.name, Everything, record), DosError::None) << c.name;
         EXPECT_STREQ(record.name, c.name);
         EXPECT_EQ(record.attribute, c.attribute) << c.name;
-        EXPECT_EQ(record.size, c.size) << c.name;
+        EXPECT_EQ(+record.size, c.size) << c.name;
     }
 }
 
