@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <numeric>
 
 #include "platform/dos_services.h"
@@ -197,6 +198,7 @@ TEST(HostDosFiles, RenameNeverReplaces) {
         {"AREA.HDR", "NOSUCH\\AREA.HDR", DosError::PathNotFound, nullptr},
         {"AREA.HDR", "D:\\AREA.HDR", DosError::AccessDenied, nullptr},
         {"LOCKED.TXT", "UNLOCKED.TXT", DosError::None, "UNLOCKED.TXT"},
+        {"notes.", "Memo", DosError::None, "Memo"},
     };
     for (const auto& c : cases) {
         TempDrives drives;
@@ -206,6 +208,7 @@ TEST(HostDosFiles, RenameNeverReplaces) {
         drives.makeFile('C', "AREA.H$$", "work");
         drives.makeFile('C', "old.txt", "old");
         drives.makeFile('C', "locked.txt", "locked", 0444);
+        drives.makeFile('C', "notes", "notes");
         drives.makeDirectory('C', "sub");
         auto dos = drives.open('C');
         ASSERT_NE(dos, nullptr);
@@ -355,4 +358,19 @@ TEST(HostDosFiles, HandlesRunOutAndComeBack) {
     EXPECT_EQ(dos->readAt(open[0], 0, &byte, 1).error, DosError::InvalidHandle);
     EXPECT_EQ(dos->writeAt(99, 0, &byte, 1), DosError::InvalidHandle);
     EXPECT_EQ(dos->fileLength(0).error, DosError::InvalidHandle);
+}
+
+// DOS closes a program's files when it ends; what was held back is written.
+TEST(HostDosFiles, EndingTheProgramWritesOpenFiles) {
+    TempDrives drives;
+    drives.addDrive('C');
+    EXPECT_EXIT(
+        {
+            auto dos = drives.open('C');
+            auto file = dos->createFile("LEFT.DAT");
+            dos->writeAt(file.value, 0, "held back", 9);
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(drives.readFile('C', "LEFT.DAT"), "held back");
 }
