@@ -25,7 +25,8 @@ struct Run {
 };
 
 Run convertInstallation(const InstallationBuilder& installation) {
-    platform::HostDosSetup host = platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
+    platform::HostDosSetup host =
+        platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
     if (!host.dos) {
         ADD_FAILURE() << host.error;
         return {-1, ""};
@@ -263,11 +264,13 @@ TEST(Installation, ReadOnlyFiles) {
         };
     };
     const std::vector<Case> cases = {
-        {"read-only configuration file", "", {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+        {"read-only configuration file", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
          255, report("Path/File access error", "0001:0030"),
          {{CfgAfter, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}}, readOnly(Cfg)},
         {"read-only leftover backup file", "",
-         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}, {"MORVEL/GENERAL.BAK", leftover}},
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
+          {"MORVEL/GENERAL.BAK", leftover}},
          255, opening(config, "MORVEL.ARE") + report("Path/File access error", "0002:0050"),
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
           {"MORVEL/GENERAL.BAK", leftover}},

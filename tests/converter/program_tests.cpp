@@ -145,7 +145,8 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
     auto checkInvariant = [&](const InstallationBuilder& installation) {
         std::map<std::string, std::string> files = installation.snapshot();
         for (const auto& [name, bytes] : old) {
-            EXPECT_TRUE(files["MORVEL/DATA/" + name + ".HDR"] == bytes || files["MORVEL/DATA/" + name + ".BAK"] == bytes)
+            EXPECT_TRUE(files["MORVEL/DATA/" + name + ".HDR"] == bytes ||
+                        files["MORVEL/DATA/" + name + ".BAK"] == bytes)
                 << name << " lost its old records";
         }
         const std::string& cfg = files["MORVEL/MORVEL.CFG"];
