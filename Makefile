@@ -37,5 +37,9 @@ bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	@for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
 
+# A sample installation under $(BUILD)/demo-convert, shown before and after conversion.
+demo-convert: build
+	@tools/demo-convert $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
