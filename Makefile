@@ -37,5 +37,14 @@ bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	@for b in $(BUILD)/bin/*_bench; do [ -x "$$b" ] && { echo "== $$b"; "$$b"; }; done; true
 
+# A sample installation under $(BUILD)/demo-convert, shown before and after conversion.
+demo-convert: build
+	@tools/demo-convert $(BUILD)
+
+# MVFILE beside nnn and dialog (installed on first use); run on demand.
+.PHONY: bench-picker
+bench-picker: build
+	tools/bench-picker $(BUILD)/bin/mvfile
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_services.h"
+
+// How a failed step ends the run: the failure travels up to the driver as a
+// RunFailure, and the report names the step by its fixed location.
+
+namespace converter {
+
+// Every step of the program that can fail, each with its own location.
+enum class Step {
+    OpenConfig,
+    ReadConfig,
+    WriteConfig,
+    CloseConfig,
+    OpenAreaList,
+    AreaListLength,
+    ReadArea,
+    CheckBaseName,
+    OpenHeader,
+    HeaderLength,
+    DeleteWork,
+    DeleteBackup,
+    CreateWork,
+    ReadOldRecord,
+    WriteNewRecord,
+    CloseHeader,
+    CloseWork,
+    RenameHeaderToBackup,
+    RenameWorkToHeader,
+};
+
+// The step's location as the report shows it: "0002:0030".
+std::string location(Step step);
+
+struct RunFailure {
+    platform::DosError error;
+    Step step;
+};
+
+// The value of a platform call, or the end of the run at `step`.
+template <class T>
+T must(const platform::DosResult<T>& result, Step step) {
+    if (!result.ok()) throw RunFailure{result.error, step};
+    return result.value;
+}
+
+inline void must(platform::DosError error, Step step) {
+    if (error != platform::DosError::None) throw RunFailure{error, step};
+}
+
+// A line end, the error text, " in module MVCVT190 at address ", the location, a line end.
+void writeErrorReport(platform::Console& console, const RunFailure& failure);
+
+}  // namespace converter

@@ -1,0 +1,92 @@
+#include "converter/header_file.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "converter/error_report.h"
+
+namespace converter {
+namespace {
+
+using platform::DosError;
+using platform::DosServices;
+using platform::FileHandle;
+
+// Leftovers of an earlier attempt go first: the work file must start empty,
+// and the backup name must be free for the rename.
+void removeLeftover(DosServices& dos, const std::string& name, Step step) {
+    if (dos.fileExists(name)) must(dos.deleteFile(name), step);
+}
+
+void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint32_t count) {
+    constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        OldHeaderRecord old;  // what lies past the end of the file reads as zero bytes
+        must(dos.readAt(header, (n - 1) * std::uint32_t{OldHeaderRecordLength}, old.bytes.data(),
+                        OldHeaderRecordLength),
+             Step::ReadOldRecord);
+        NewHeaderRecord wide = convertHeaderRecord(old);
+        std::uint64_t position = std::uint64_t{n - 1} * NewHeaderRecordLength;
+        // A file cannot grow past 4 GB; wrapping the position would overwrite earlier records.
+        if (position + NewHeaderRecordLength - 1 > LastPosition)
+            throw RunFailure{DosError::DiskFull, Step::WriteNewRecord};
+        must(dos.writeAt(work, static_cast<std::uint32_t>(position), wide.bytes.data(), NewHeaderRecordLength),
+             Step::WriteNewRecord);
+    }
+}
+
+}  // namespace
+
+std::string_view baseNameOf(const AreaRecord& area) { return trimmed(area.text(BaseNameField)); }
+
+std::string areaFileName(std::string_view dataPath, std::string_view baseName, std::string_view extension) {
+    std::string name(dataPath);
+    name += baseName;
+    name += extension;
+    return name;
+}
+
+bool isPlainFileName(std::string_view baseName) {
+    for (unsigned char c : baseName) {
+        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+    }
+    return true;
+}
+
+void writeAreaLine(LineWriter& out, std::string_view label, const AreaRecord& area, std::string_view fileName) {
+    out.text(label);
+    out.text(area.text(AreaTitleField).substr(0, ShownTitleWidth));
+    out.nextZone();
+    out.text(fileName);
+    out.endLine();
+}
+
+void convertHeaderFile(DosServices& dos, LineWriter& out, std::string_view dataPath, const AreaRecord& area) {
+    std::string_view baseName = baseNameOf(area);
+    // The name comes from a record: it must not steer the deletes and renames
+    // below to files outside the data directory.
+    if (!isPlainFileName(baseName)) throw RunFailure{DosError::BadFileName, Step::CheckBaseName};
+
+    std::string headerName = areaFileName(dataPath, baseName, HeaderExtension);
+    FileHandle header = must(dos.openFile(headerName), Step::OpenHeader);
+    std::uint32_t count = recordCount(must(dos.fileLength(header), Step::HeaderLength), OldHeaderRecordLength);
+
+    std::string workName = areaFileName(dataPath, baseName, WorkExtension);
+    std::string backupName = areaFileName(dataPath, baseName, BackupExtension);
+    removeLeftover(dos, workName, Step::DeleteWork);
+    removeLeftover(dos, backupName, Step::DeleteBackup);
+    // Created exclusively: should a work file still be there, its stale bytes
+    // would otherwise end up behind the new records.
+    FileHandle work = must(dos.createFile(workName), Step::CreateWork);
+
+    writeAreaLine(out, "Converting: ", area, headerName);
+    copyRecords(dos, header, work, count);
+    // Both files are on disk before the names change, and the old records keep
+    // a name at every moment: first the backup name, then the new file takes over.
+    must(dos.closeFile(header), Step::CloseHeader);
+    must(dos.closeFile(work), Step::CloseWork);
+    must(dos.renameFile(headerName, backupName), Step::RenameHeaderToBackup);
+    must(dos.renameFile(workName, headerName), Step::RenameWorkToHeader);
+}
+
+}  // namespace converter

@@ -1,0 +1,78 @@
+#include "converter/records.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace converter {
+namespace {
+
+// One field of a header record: where it lies in each layout and how wide it
+// is there. A wider new field is filled up with blanks.
+struct HeaderField {
+    Field old;
+    Field wide;
+};
+
+constexpr HeaderField HeaderFields[] = {
+    {{0, 12}, {0, 12}},      // six 16-bit values
+    {{12, 20}, {12, 20}},    // 20-character text
+    {{32, 25}, {32, 50}},    // From text
+    {{57, 25}, {82, 50}},    // To text
+    {{82, 1}, {132, 1}},     // first one-character field
+    {{83, 1}, {133, 1}},     // second one-character field
+    {{84, 60}, {134, 60}},   // 60-character text
+    {{144, 4}, {194, 4}},    // first 32-bit value
+    {{148, 4}, {198, 4}},    // second 32-bit value
+    {{152, 8}, {202, 8}},    // four 16-bit values
+};
+
+// The table must cover both layouts without gaps, so that every new byte is written.
+constexpr bool coversBothLayouts() {
+    std::size_t old = 0;
+    std::size_t wide = 0;
+    for (const HeaderField& field : HeaderFields) {
+        if (field.old.offset != old || field.wide.offset != wide || field.wide.width < field.old.width) return false;
+        old += field.old.width;
+        wide += field.wide.width;
+    }
+    return old == OldHeaderRecordLength && wide == NewHeaderRecordLength;
+}
+static_assert(coversBothLayouts());
+
+void putText(char* record, Field field, std::string_view text) {
+    std::size_t length = std::min(text.size(), field.width);
+    std::memcpy(record + field.offset, text.data(), length);
+    std::memset(record + field.offset + length, ' ', field.width - length);
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
+}
+
+std::uint32_t recordCount(std::uint32_t fileLength, std::uint32_t recordLength) {
+    std::uint32_t count = fileLength / recordLength;
+    std::uint64_t twiceRest = 2ull * (fileLength % recordLength);
+    if (twiceRest > recordLength || (twiceRest == recordLength && count % 2 == 1)) ++count;
+    return count;
+}
+
+bool isConverted(const ConfigRecord& config) {
+    return config.text(VersionTextField).starts_with(ConvertedMark);
+}
+
+void updateConfigRecord(ConfigRecord& config) {
+    putText(config.bytes.data(), VersionTextField, ConvertedVersionText);
+    putText(config.bytes.data(), LongTextField, config.text(ShortTextField));
+}
+
+NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old) {
+    NewHeaderRecord wide;
+    for (const HeaderField& field : HeaderFields) putText(wide.bytes.data(), field.wide, old.text(field.old));
+    return wide;
+}
+
+}  // namespace converter

@@ -1,0 +1,114 @@
+#include "platform/host/buffered_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/host/posix_calls.h"
+
+namespace platform::host {
+namespace {
+
+constexpr std::uint64_t LargestSize = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+BufferedFile::BufferedFile(int descriptor, bool readOnly, std::string syncDirectory)
+    : descriptor_(descriptor), readOnly_(readOnly), syncDirectory_(std::move(syncDirectory)) {}
+
+BufferedFile::~BufferedFile() {
+    if (descriptor_ >= 0) close();
+}
+
+bool BufferedFile::pendingOverlaps(std::uint64_t start, std::uint64_t end) const {
+    return !pending_.empty() && start < pendingStart_ + pending_.size() && pendingStart_ < end;
+}
+
+DosError BufferedFile::flush() {
+    if (pending_.empty()) return DosError::None;
+    int error = writeFully(descriptor_, pendingStart_, pending_.data(), pending_.size());
+    // Written or failed, the bytes are let go: the failure is reported once, now.
+    pending_.clear();
+    return dosErrorFromErrno(error);
+}
+
+DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer, std::uint32_t count) {
+    if (descriptor_ < 0) return {0, DosError::InvalidHandle};
+    if (count == 0) return {0, DosError::None};
+    std::uint64_t start = position;
+    std::uint64_t end = start + count;
+    bool inBlock = start >= readStart_ && end <= readStart_ + readLength_;
+    // A read must see the bytes written before it, also those still held back.
+    if (pendingOverlaps(start, inBlock ? end : std::max<std::uint64_t>(end, start + BlockSize))) {
+        DosError error = flush();
+        if (error != DosError::None) return {0, error};
+    }
+    if (inBlock) {
+        std::memcpy(buffer, readBlock_.data() + (start - readStart_), count);
+        return {count, DosError::None};
+    }
+    std::size_t got = 0;
+    if (count >= BlockSize) {
+        int error = readFully(descriptor_, start, buffer, count, got);
+        return {static_cast<std::uint32_t>(got), dosErrorFromErrno(error)};
+    }
+    readBlock_.resize(BlockSize);
+    readLength_ = 0;
+    int error = readFully(descriptor_, start, readBlock_.data(), BlockSize, got);
+    if (error != 0) return {0, dosErrorFromErrno(error)};
+    readStart_ = start;
+    readLength_ = got;
+    std::size_t delivered = std::min<std::size_t>(count, got);
+    std::memcpy(buffer, readBlock_.data(), delivered);
+    return {static_cast<std::uint32_t>(delivered), DosError::None};
+}
+
+DosError BufferedFile::write(std::uint32_t position, const void* data, std::uint32_t count) {
+    if (descriptor_ < 0) return DosError::InvalidHandle;
+    if (readOnly_) return DosError::AccessDenied;
+    if (count == 0) return DosError::None;
+    std::uint64_t start = position;
+    std::uint64_t end = start + count;
+    written_ = true;
+    // A file cannot grow past what its 32-bit size can say: the write stops short.
+    if (end > LargestSize) return DosError::DiskFull;
+    if (start < readStart_ + readLength_ && readStart_ < end) readLength_ = 0;
+    bool follows = !pending_.empty() && start == pendingStart_ + pending_.size();
+    if (!pending_.empty() && (!follows || pending_.size() + count > BlockSize)) {
+        DosError error = flush();
+        if (error != DosError::None) return error;
+    }
+    if (count >= BlockSize) return dosErrorFromErrno(writeFully(descriptor_, start, data, count));
+    if (pending_.empty()) {
+        pending_.reserve(BlockSize);
+        pendingStart_ = start;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    return DosError::None;
+}
+
+DosResult<std::uint32_t> BufferedFile::length() {
+    if (descriptor_ < 0) return {0, DosError::InvalidHandle};
+    DosError error = flush();
+    if (error != DosError::None) return {0, error};
+    std::uint64_t size = 0;
+    int failure = fileSize(descriptor_, size);
+    if (failure != 0) return {0, dosErrorFromErrno(failure)};
+    return {static_cast<std::uint32_t>(std::min(size, LargestSize)), DosError::None};
+}
+
+DosError BufferedFile::close() {
+    if (descriptor_ < 0) return DosError::InvalidHandle;
+    DosError error = flush();
+    auto keepFirst = [&error](int failure) {
+        if (error == DosError::None) error = dosErrorFromErrno(failure);
+    };
+    if (written_) keepFirst(syncFile(descriptor_));
+    keepFirst(closeDescriptor(descriptor_));
+    descriptor_ = -1;
+    if (!syncDirectory_.empty()) keepFirst(syncDirectory(syncDirectory_));
+    return error;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos_services.h"
+
+// An open file as the DOS view hands it out, buffered below the record level
+// as an operating system would: programs read and write one small record per
+// call, so reads go through a read-ahead block and consecutive writes are
+// gathered into one write-behind block.
+//
+// A write held back can fail only when it is finally written. Its error is
+// reported by the call that writes it out: the next write that is not
+// consecutive, a read that reaches it, fileLength, or at the latest close
+// (with its own kind, ENOSPC being "Disk full").
+
+namespace platform::host {
+
+class BufferedFile {
+public:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+
+    // `syncDirectory`: the directory to sync at close because the file was
+    // created in it (empty: none).
+    BufferedFile(int descriptor, bool readOnly, std::string syncDirectory);
+    ~BufferedFile();
+    BufferedFile(const BufferedFile&) = delete;
+    BufferedFile& operator=(const BufferedFile&) = delete;
+
+    DosResult<std::uint32_t> read(std::uint32_t position, void* buffer, std::uint32_t count);
+    DosError write(std::uint32_t position, const void* data, std::uint32_t count);
+    // Includes what is still held back, since that is written first.
+    DosResult<std::uint32_t> length();
+    // Writes out, syncs the data (and the new entry's directory) to disk and
+    // closes: when it returns, the data is on disk. The file is closed even
+    // when it fails.
+    DosError close();
+
+private:
+    DosError flush();
+    bool pendingOverlaps(std::uint64_t start, std::uint64_t end) const;
+
+    int descriptor_;
+    bool readOnly_;
+    bool written_ = false;  // nothing to sync for a file only read
+    std::string syncDirectory_;
+    std::vector<char> readBlock_;
+    std::uint64_t readStart_ = 0;
+    std::size_t readLength_ = 0;
+    std::vector<char> pending_;
+    std::uint64_t pendingStart_ = 0;
+};
+
+}  // namespace platform::host

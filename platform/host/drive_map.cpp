@@ -1,0 +1,55 @@
+#include "platform/host/drive_map.h"
+
+namespace platform::host {
+namespace {
+
+std::string tidyDirectory(std::string_view path) {
+    std::string out;
+    for (char c : path)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string problem(const std::string& what) { return std::string(DrivesVariable) + ": " + what; }
+
+}  // namespace
+
+DriveMapResult parseDriveMap(const char* text) {
+    DriveMapResult result;
+    if (text == nullptr || *text == '\0') {
+        result.map.roots[driveIndex('C')] = "/";
+        return result;
+    }
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = rest.find(';');
+        std::string_view entry = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (entry.empty()) continue;
+        char letter = entry[0];
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (entry.size() < 2 || letter < 'A' || letter > 'Z' || entry[1] != '=') {
+            result.error = problem("\"" + std::string(entry) + "\" is not a drive letter, '=' and a directory");
+            return result;
+        }
+        std::string_view directory = entry.substr(2);
+        if (directory.empty() || directory.front() != '/') {
+            result.error = problem(std::string("the directory of drive ") + letter + ": must be an absolute path, not \"" +
+                                   std::string(directory) + "\"");
+            return result;
+        }
+        std::string& root = result.map.roots[driveIndex(letter)];
+        if (!root.empty()) {
+            result.error = problem(std::string("drive ") + letter + ": is given twice");
+            return result;
+        }
+        root = tidyDirectory(directory);
+    }
+    bool any = false;
+    for (const auto& root : result.map.roots) any = any || !root.empty();
+    if (!any) result.error = problem("names no drive");
+    return result;
+}
+
+}  // namespace platform::host

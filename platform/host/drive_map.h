@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+// The drive letters of the DOS view and the host directories they stand for,
+// as MORVEL_DRIVES gives them: "C=/srv/dos;D=/media/usb".
+
+namespace platform::host {
+
+inline constexpr const char* DrivesVariable = "MORVEL_DRIVES";
+
+struct DriveMap {
+    std::array<std::string, 26> roots;  // by letter from A; empty: no such drive
+};
+
+struct DriveMapResult {
+    DriveMap map;
+    std::string error;  // one line naming the variable; empty when the value is sound
+};
+
+// A letter (either case), '=', an absolute host directory; ';' between
+// entries, empty entries passed over. Null or empty: C: is the host root.
+// Directories come back without doubled or trailing slashes.
+DriveMapResult parseDriveMap(const char* text);
+
+inline int driveIndex(char letter) { return letter - 'A'; }
+
+}  // namespace platform::host

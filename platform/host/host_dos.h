@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_services.h"
+#include "platform/host/buffered_file.h"
+#include "platform/host/drive_map.h"
+#include "platform/host/name_cache.h"
+#include "platform/host/search_table.h"
+
+// The DOS services over host directories: drive letters from the drive map,
+// each with its own current directory, names through the name cache.
+
+namespace platform::host {
+
+class HostDos final : public DosServices {
+public:
+    // Every drive starts at its root; none is current until startIn.
+    explicit HostDos(DriveMap drives);
+    ~HostDos() override;
+
+    // Makes `drive` current with the host directory below its root (given by
+    // its host components) as its current directory. False when one of them
+    // cannot be found in its parent.
+    bool startIn(char drive, const std::vector<std::string>& hostComponents);
+    const std::string& hostRoot(int driveIndex) const { return drives_.roots[driveIndex]; }
+
+    char currentDrive() override;
+    void selectDrive(char letter) override;
+    std::string currentDirectory(char drive = 0) override;
+    DosError changeDirectory(std::string_view path) override;
+
+    DosError findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) override;
+    DosError findNext(SearchRecord& record) override;
+    bool fileExists(std::string_view name) override;
+
+    DosError deleteFile(std::string_view name) override;
+    DosError renameFile(std::string_view from, std::string_view to) override;
+    DosResult<FileHandle> createFile(std::string_view name) override;
+    DosResult<FileHandle> openFile(std::string_view name) override;
+    DosResult<std::uint32_t> fileLength(FileHandle file) override;
+    DosResult<std::uint32_t> readAt(FileHandle file, std::uint32_t position, void* buffer,
+                                    std::uint32_t count) override;
+    DosError writeAt(FileHandle file, std::uint32_t position, const void* data, std::uint32_t count) override;
+    DosError closeFile(FileHandle file) override;
+    void closeAll() override;
+
+    std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
+
+    // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
+    // its usual 20 handles leave 15 for files.
+    static constexpr FileHandle FirstHandle = 5;
+    static constexpr FileHandle HandleLimit = 20;
+
+private:
+    // A directory of the DOS view and the host directory it stands for.
+    struct Directory {
+        char drive = 0;
+        std::vector<std::string> components;  // DOS names below the root
+        std::string hostPath;
+        std::string parentHostPath;  // empty at the root
+    };
+    // A path whose directories were found; `name` is its last part as given.
+    struct Target {
+        Directory directory;
+        std::string name;
+    };
+
+    DosResult<Directory> resolveDirectory(char drive, const std::vector<std::string>& components);
+    DosResult<Target> resolveTarget(std::string_view path);
+    // ENOENT of a host call inside `directory`: the file is missing, or the
+    // directory itself is gone.
+    DosError hostFailure(int error, const Directory& directory);
+    // The entry of `name` (upper case), or the reason there is none.
+    DosResult<ListedEntry> findEntry(const Directory& directory, std::string_view name);
+
+    DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep);
+    // `kept`: the search has a slot, to let go of at its end.
+    DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
+
+    DosResult<FileHandle> addFile(int descriptor, bool readOnly, std::string syncDirectory);
+    DosResult<FileHandle> openExisting(const std::string& hostPath);
+    BufferedFile* file(FileHandle handle);
+    bool hasFreeHandle() const;
+
+    DriveMap drives_;
+    char currentDrive_ = 0;
+    std::array<std::vector<std::string>, 26> currentDirectories_;
+    NameCache names_;
+    SearchTable searches_;
+    std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
+};
+
+}  // namespace platform::host

@@ -1,0 +1,196 @@
+#include <sys/stat.h>
+
+#include "platform/cp437.h"
+#include "platform/dos/attribute_mask.h"
+#include "platform/dos/short_name.h"
+#include "platform/dos/wildcard.h"
+#include "platform/host/host_dos.h"
+#include "platform/host/posix_calls.h"
+
+namespace platform::host {
+namespace {
+
+// A name for a new entry, or for a file to open: a valid 8.3 name, no
+// wildcards, no device.
+struct NewName {
+    std::string dosName;   // upper case, to compare with the directory's names
+    std::string hostName;  // as given, in UTF-8: the host keeps the case the program chose
+};
+
+DosResult<NewName> newName(std::string_view name) {
+    auto parts = dos::parseShortName(name);
+    if (dos::hasWildcards(name) || !parts || dos::isDeviceName(name)) return {{}, DosError::BadFileName};
+    std::string given = parts->base;
+    if (!parts->extension.empty()) given += '.' + parts->extension;
+    return {{dos::dosNameOf(*parts), cp437ToUtf8(given)}, DosError::None};
+}
+
+bool isReadOnly(const struct stat& status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+}  // namespace
+
+BufferedFile* HostDos::file(FileHandle handle) {
+    if (handle < FirstHandle || handle >= HandleLimit) return nullptr;
+    return files_[handle - FirstHandle].get();
+}
+
+DosResult<FileHandle> HostDos::addFile(int descriptor, bool readOnly, std::string syncDirectory) {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (files_[i]) continue;
+        files_[i] = std::make_unique<BufferedFile>(descriptor, readOnly, std::move(syncDirectory));
+        return {static_cast<FileHandle>(FirstHandle + i), DosError::None};
+    }
+    closeDescriptor(descriptor);
+    return {0, DosError::TooManyFiles};
+}
+
+bool HostDos::hasFreeHandle() const {
+    for (const auto& slot : files_)
+        if (!slot) return true;
+    return false;
+}
+
+DosResult<FileHandle> HostDos::openExisting(const std::string& hostPath) {
+    struct stat status {};
+    int error = statPath(hostPath, status);
+    if (error != 0) return {0, dosErrorFromErrno(error)};
+    // Read-only is the layer's own rule: the kernel would let root write.
+    bool readOnly = isReadOnly(status);
+    int descriptor = -1;
+    error = openRegularFile(hostPath, !readOnly, descriptor);
+    if (error != 0) return {0, dosErrorFromErrno(error)};
+    return addFile(descriptor, readOnly, {});
+}
+
+DosResult<FileHandle> HostDos::createFile(std::string_view name) {
+    auto target = resolveTarget(name);
+    if (!target.ok()) return {0, target.error};
+    auto wanted = newName(target.value.name);
+    if (!wanted.ok()) return {0, wanted.error};
+    const Directory& directory = target.value.directory;
+    auto existing = findEntry(directory, wanted.value.dosName);
+    if (existing.ok()) return {0, DosError::FileExists};
+    if (existing.error != DosError::FileNotFound) return {0, existing.error};
+    if (!hasFreeHandle()) return {0, DosError::TooManyFiles};
+    int descriptor = -1;
+    int error = createNewFile(joinHostPath(directory.hostPath, wanted.value.hostName), descriptor);
+    if (error != 0) return {0, hostFailure(error, directory)};
+    names_.invalidate(directory.hostPath);
+    return addFile(descriptor, false, directory.hostPath);
+}
+
+DosResult<FileHandle> HostDos::openFile(std::string_view name) {
+    auto target = resolveTarget(name);
+    if (!target.ok()) return {0, target.error};
+    auto wanted = newName(target.value.name);
+    if (!wanted.ok()) return {0, wanted.error};
+    if (!hasFreeHandle()) return {0, DosError::TooManyFiles};
+    const Directory& directory = target.value.directory;
+    auto existing = findEntry(directory, wanted.value.dosName);
+    if (existing.ok()) {
+        auto opened = openExisting(joinHostPath(directory.hostPath, existing.value.hostName));
+        if (opened.error == DosError::FileNotFound) opened.error = hostFailure(ENOENT, directory);
+        return opened;
+    }
+    if (existing.error != DosError::FileNotFound) return {0, existing.error};
+    // Missing: made empty, exclusively, so that nothing planted meanwhile is followed or cut.
+    std::string hostPath = joinHostPath(directory.hostPath, wanted.value.hostName);
+    int descriptor = -1;
+    int error = createNewFile(hostPath, descriptor);
+    if (error != 0) return {0, hostFailure(error, directory)};
+    names_.invalidate(directory.hostPath);
+    return addFile(descriptor, false, directory.hostPath);
+}
+
+DosError HostDos::deleteFile(std::string_view name) {
+    auto target = resolveTarget(name);
+    if (!target.ok()) return target.error;
+    if (!dos::isWholePattern(target.value.name)) return DosError::BadFileName;
+    auto pattern = dos::fcbPattern(target.value.name);
+    const Directory& directory = target.value.directory;
+    auto listing = names_.listing(directory.hostPath, true);
+    if (!listing.ok()) return listing.error;
+
+    bool matched = false;
+    DosError refusal = DosError::None;
+    for (const auto& entry : listing.value->entries) {
+        // Ordinary and read-only files only: hidden, system and directories are not seen.
+        if (!dos::admittedByMask(entry.attribute, 0) || !dos::matchesPattern(entry.fcb, *pattern)) continue;
+        matched = true;
+        if (entry.attribute & AttrReadOnly) {
+            refusal = DosError::AccessDenied;
+            continue;
+        }
+        int error = removeFile(joinHostPath(directory.hostPath, entry.hostName));
+        names_.invalidate(directory.hostPath);
+        if (error != 0) return hostFailure(error, directory);
+    }
+    if (!matched) return DosError::FileNotFound;
+    return refusal;
+}
+
+DosError HostDos::renameFile(std::string_view from, std::string_view to) {
+    auto source = resolveTarget(from);
+    if (!source.ok()) return source.error;
+    auto destination = resolveTarget(to);
+    if (!destination.ok()) return destination.error;
+    if (dos::hasWildcards(source.value.name)) return DosError::BadFileName;
+    auto wanted = newName(destination.value.name);
+    if (!wanted.ok()) return wanted.error;
+    const Directory& fromDirectory = source.value.directory;
+    const Directory& toDirectory = destination.value.directory;
+    // MS-DOS renames within one drive only.
+    if (fromDirectory.drive != toDirectory.drive) return DosError::AccessDenied;
+
+    auto entry = findEntry(fromDirectory, source.value.name);
+    if (!entry.ok()) return entry.error;
+    auto taken = findEntry(toDirectory, wanted.value.dosName);
+    if (taken.ok()) return DosError::FileExists;
+    if (taken.error != DosError::FileNotFound) return taken.error;
+
+    int error = renameNoReplace(joinHostPath(fromDirectory.hostPath, entry.value.hostName),
+                                joinHostPath(toDirectory.hostPath, wanted.value.hostName));
+    names_.invalidate(fromDirectory.hostPath);
+    names_.invalidate(toDirectory.hostPath);
+    if (error != 0) return hostFailure(error, fromDirectory);
+    // The new name is on disk when the rename returns, as a closed file's data is.
+    error = syncDirectory(toDirectory.hostPath);
+    if (error == 0 && fromDirectory.hostPath != toDirectory.hostPath) error = syncDirectory(fromDirectory.hostPath);
+    return dosErrorFromErrno(error);
+}
+
+DosResult<std::uint32_t> HostDos::fileLength(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return {0, DosError::InvalidHandle};
+    return open->length();
+}
+
+DosResult<std::uint32_t> HostDos::readAt(FileHandle handle, std::uint32_t position, void* buffer,
+                                         std::uint32_t count) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return {0, DosError::InvalidHandle};
+    return open->read(position, buffer, count);
+}
+
+DosError HostDos::writeAt(FileHandle handle, std::uint32_t position, const void* data, std::uint32_t count) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    return open->write(position, data, count);
+}
+
+DosError HostDos::closeFile(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    DosError error = open->close();
+    files_[handle - FirstHandle].reset();
+    return error;
+}
+
+void HostDos::closeAll() {
+    for (auto& open : files_) {
+        if (open) open->close();
+        open.reset();
+    }
+}
+
+}  // namespace platform::host

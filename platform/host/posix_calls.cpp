@@ -1,0 +1,169 @@
+#include "platform/host/posix_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::host {
+
+DosError dosErrorFromErrno(int error) {
+    switch (error) {
+    case 0: return DosError::None;
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR: return DosError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:
+    case EXDEV: return DosError::AccessDenied;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY: return DosError::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DosError::DiskFull;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyFiles;
+    case EEXIST:
+    case ENOTEMPTY: return DosError::FileExists;
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL: return DosError::BadFileName;
+    case ENOMEDIUM: return DosError::DiskNotReady;
+    case EMEDIUMTYPE: return DosError::DiskMediaError;
+    case ENXIO:
+    case ENODEV: return DosError::DeviceUnavailable;
+    case EBADF: return DosError::InvalidHandle;
+    default: return DosError::DeviceIoError;  // EIO and every other device failure
+    }
+}
+
+int readDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+    entries.clear();
+    DIR* directory = opendir(path.c_str());
+    if (directory == nullptr) return errno;
+    int descriptor = dirfd(directory);
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        dirent* item = readdir(directory);
+        if (item == nullptr) {
+            error = errno;
+            break;
+        }
+        std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat status {};
+        if (fstatat(descriptor, item->d_name, &status, 0) != 0 &&
+            fstatat(descriptor, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        entries.push_back({std::string(name), status.st_mode, static_cast<std::uint64_t>(status.st_size),
+                           status.st_mtim.tv_sec});
+    }
+    closedir(directory);
+    return error;
+}
+
+int statPath(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0 ? 0 : errno; }
+
+std::string joinHostPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+int openRegularFile(const std::string& path, bool writable, int& descriptor) {
+    descriptor = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) return errno;
+    struct stat status {};
+    int error = fstat(descriptor, &status) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(status.st_mode)) error = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+    if (error == 0 && fcntl(descriptor, F_SETFL, 0) != 0) error = errno;
+    if (error != 0) {
+        close(descriptor);
+        descriptor = -1;
+    }
+    return error;
+}
+
+int createNewFile(const std::string& path, int& descriptor) {
+    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    return descriptor < 0 ? errno : 0;
+}
+
+int readFully(int descriptor, std::uint64_t position, void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (got < count) {
+        ssize_t n = pread(descriptor, bytes + got, count - got, static_cast<off_t>(position + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int writeFully(int descriptor, std::uint64_t position, const void* data, std::size_t count) {
+    std::size_t done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        ssize_t n = pwrite(descriptor, bytes + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int fileSize(int descriptor, std::uint64_t& size) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return errno;
+    size = static_cast<std::uint64_t>(status.st_size);
+    return 0;
+}
+
+int syncFile(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
+
+int syncDirectory(const std::string& path) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    int error = fsync(descriptor) == 0 ? 0 : errno;
+    // Some file systems cannot sync a directory; their entries are as safe as they get.
+    if (error == EINVAL || error == EROFS) error = 0;
+    close(descriptor);
+    return error;
+}
+
+int closeDescriptor(int descriptor) {
+    // After close fails the descriptor is gone all the same; only the error is worth keeping.
+    return close(descriptor) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // The file system cannot refuse a taken name by itself: a hard link can,
+    // and dropping the old name then completes the rename.
+    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 0 : errno;
+    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+    // Directories (and file systems without hard links): the best left is to
+    // look first, with a short window in which another program could step in.
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0) return EEXIST;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int removeFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+}  // namespace platform::host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/dos/wildcard.h"
+#include "platform/host/name_cache.h"
+
+// Directory searches in progress. A search lives in its SearchRecord, as under
+// MS-DOS: the record's platform bytes hold the pattern, the attribute mask,
+// the position and the number of a slot here that keeps the listing the
+// search started with. Drive selections, directory changes and other
+// searches in between leave it alone.
+
+namespace platform::host {
+
+// What one search walks through: "." and ".." (none at a drive's root), then
+// the directory's entries.
+struct SearchSource {
+    std::vector<ListedEntry> dots;
+    std::shared_ptr<const Listing> listing;
+
+    std::size_t size() const { return dots.size() + listing->entries.size(); }
+    const ListedEntry& at(std::size_t position) const {
+        return position < dots.size() ? dots[position] : listing->entries[position - dots.size()];
+    }
+};
+
+struct SearchState {
+    std::uint8_t slot = 0;
+    std::uint16_t generation = 0;
+    std::uint32_t position = 0;  // the next entry to look at
+    std::uint8_t mask = 0;
+    dos::FcbName pattern{};
+};
+
+void storeSearch(const SearchState& state, SearchRecord& record);
+// None when the record holds no search that can go on.
+std::optional<SearchState> loadSearch(const SearchRecord& record);
+void endSearch(SearchRecord& record);
+
+class SearchTable {
+public:
+    // Searches kept at once; starting one more lets go of the oldest, whose
+    // record then reads as ended.
+    static constexpr std::size_t Slots = 16;
+
+    // A free slot, or the oldest one; gives its number and new generation.
+    std::pair<std::uint8_t, std::uint16_t> keep(SearchSource source);
+    const SearchSource* find(std::uint8_t slot, std::uint16_t generation) const;
+    void release(std::uint8_t slot, std::uint16_t generation);
+
+private:
+    struct Slot {
+        std::optional<SearchSource> source;
+        std::uint16_t generation = 0;
+    };
+    std::array<Slot, Slots> slots_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace platform::host

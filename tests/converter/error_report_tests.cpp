@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "converter/error_report.h"
+#include "tests/converter/recorded_console.h"
+
+using namespace converter;
+using platform::DosError;
+
+namespace {
+
+constexpr Step AllSteps[] = {
+    Step::OpenConfig,    Step::ReadConfig,    Step::WriteConfig,   Step::CloseConfig,
+    Step::OpenAreaList,  Step::AreaListLength, Step::ReadArea,     Step::CheckBaseName,
+    Step::OpenHeader,    Step::HeaderLength,  Step::DeleteWork,    Step::DeleteBackup,
+    Step::CreateWork,    Step::ReadOldRecord, Step::WriteNewRecord, Step::CloseHeader,
+    Step::CloseWork,     Step::RenameHeaderToBackup, Step::RenameWorkToHeader,
+};
+
+TEST(ErrorReport, LineEndTextModuleAndLocation) {
+    struct Case {
+        DosError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {DosError::BadFileName, "Bad file name"},
+        {DosError::FileNotFound, "File not found"},
+        {DosError::PathNotFound, "Path not found"},
+        {DosError::TooManyFiles, "Too many files"},
+        {DosError::AccessDenied, "Path/File access error"},
+        {DosError::PermissionDenied, "Permission denied"},
+        {DosError::FileExists, "File already exists"},
+        {DosError::DiskFull, "Disk full"},
+        {DosError::DiskNotReady, "Disk not ready"},
+        {DosError::DiskMediaError, "Disk-media error"},
+        {DosError::DeviceFault, "Device fault"},
+        {DosError::DeviceUnavailable, "Device unavailable"},
+        {DosError::DeviceIoError, "Device I/O error"},
+    };
+    for (const Case& c : cases) {
+        RecordedConsole console;
+        writeErrorReport(console, RunFailure{c.error, Step::WriteNewRecord});
+        EXPECT_EQ(console.output,
+                  std::string("\r\n") + c.text + " in module MVCVT190 at address " + location(Step::WriteNewRecord) +
+                      "\r\n");
+    }
+}
+
+// Users find the failed step from the location, in the README's list.
+TEST(ErrorReport, EveryStepHasItsOwnLocationListedForUsers) {
+    std::ifstream file(std::string(MORVEL_SOURCE_DIR) + "/README.md");
+    std::stringstream readme;
+    readme << file.rdbuf();
+    const std::regex form("[0-9A-F]{4}:[0-9A-F]{4}");
+    std::set<std::string> seen;
+    for (Step step : AllSteps) {
+        std::string where = location(step);
+        EXPECT_TRUE(std::regex_match(where, form)) << where;
+        EXPECT_TRUE(seen.insert(where).second) << where << " is used twice";
+        EXPECT_NE(readme.str().find("`" + where + "`"), std::string::npos) << where << " is not in the README";
+    }
+}
+
+}  // namespace

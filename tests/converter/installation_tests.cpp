@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "converter/driver.h"
+#include "platform/host_dos.h"
+#include "tests/converter/conversion_oracle.h"
+#include "tests/converter/recorded_console.h"
+#include "tests/support/installation_builder.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using B = InstallationBuilder;
+using namespace oracle;
+
+struct Run {
+    int status;
+    std::string output;
+};
+
+Run convertInstallation(const InstallationBuilder& installation) {
+    platform::HostDosSetup host =
+        platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
+    if (!host.dos) {
+        ADD_FAILURE() << host.error;
+        return {-1, ""};
+    }
+    RecordedConsole console;
+    int status = converter::runConverter(*host.dos, console);
+    return {status, console.output};
+}
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    return text;
+}
+
+// One installation: the files before (by host path below the drive root), and
+// what the run must write and leave (by path in upper case).
+struct Case {
+    std::string name;
+    std::string dataPath;  // where the data directory lies; the record's own field is in the files
+    Files before;
+    int status;
+    std::string output;
+    Files after;
+    std::function<void(const InstallationBuilder&)> prepare = nullptr;  // what files alone cannot say
+};
+
+void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    InstallationBuilder installation(c.dataPath);
+    for (const auto& [path, bytes] : c.before) installation.write(path, bytes);
+    if (c.prepare) c.prepare(installation);
+    Run run = convertInstallation(installation);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.output);
+    Files after = installation.snapshot();
+    for (const auto& [path, bytes] : c.after) {
+        auto found = after.find(path);
+        if (found == after.end()) {
+            ADD_FAILURE() << path << " is missing";
+            continue;
+        }
+        EXPECT_TRUE(found->second == bytes) << path << " differs: " << found->second.size() << " bytes, expected "
+                                            << bytes.size();
+    }
+    for (const auto& [path, bytes] : after)
+        EXPECT_TRUE(c.after.count(path)) << path << " should not be there (" << bytes.size() << " bytes)";
+}
+
+const std::string Cfg = "MORVEL/morvel.cfg";
+const std::string CfgAfter = "MORVEL/MORVEL.CFG";
+
+// Each area and its old header bytes, in the blank-DataPath layout.
+const std::string General = B::headerBytes(480, 1);  // 3 records
+const std::string Local = B::headerBytes(250, 2);    // 2 records, the last 90 bytes and 70 zeros
+const std::string Sysop = B::headerBytes(230, 3);    // 1 record; 70 bytes stay in the backup only
+
+TEST(Installation, ConfigurationGuardAndUpdate) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
+    const std::string areas = B::areaRecord("General", "GENERAL");
+    const Files converted = {{"MORVEL/GENERAL.HDR", widened(General, 3)}, {"MORVEL/GENERAL.BAK", General},
+                             {"MORVEL/MORVEL.ARE", areas}};
+    const std::string convertedOutput =
+        progress("General", "GENERAL.HDR") + closing();
+    auto with = [](Files files, const Files& more) {
+        files.insert(more.begin(), more.end());
+        return files;
+    };
+    const std::string shortConfig = config.substr(0, 300);
+    const std::string longConfig = config + std::string(129, '\x7f') + "tail";
+
+    const std::vector<Case> cases = {
+        {"no configuration file", "", {{"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
+         0, "MORVEL.CFG not found" + CrLf,
+         {{"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}}},
+        {"a directory named MORVEL.CFG is no configuration file", "", {{"MORVEL/MORVEL.CFG/x", "x"}},
+         0, "MORVEL.CFG not found" + CrLf, {{"MORVEL/MORVEL.CFG/X", "x"}}},
+        {"already converted", "",
+         {{Cfg, B::configRecord("Morvel 1.90   ", "", "x")}, {"MORVEL/morvel.are", areas},
+          {"MORVEL/general.hdr", General}},
+         0, "Delete this utility, it can only be used once!" + CrLf,
+         {{CfgAfter, B::configRecord("Morvel 1.90   ", "", "x")}, {"MORVEL/MORVEL.ARE", areas},
+          {"MORVEL/GENERAL.HDR", General}}},
+        {"any four characters after Morvel 1.9", "", {{Cfg, B::configRecord("Morvel 1.9a\x01z!", "", "x")}},
+         0, "Delete this utility, it can only be used once!" + CrLf,
+         {{CfgAfter, B::configRecord("Morvel 1.9a\x01z!", "", "x")}}},
+        {"version differing in case only is converted", "",
+         {{Cfg, B::configRecord("morvel 1.90   ", "", "x")}, {"MORVEL/morvel.are", areas},
+          {"MORVEL/general.hdr", General}},
+         0, opening(B::configRecord("morvel 1.90   ", "", "x"), "MORVEL.ARE") + convertedOutput,
+         with({{CfgAfter, stamped(B::configRecord("morvel 1.90   ", "", "x"))}}, converted)},
+        {"short configuration file grows to 871 bytes", "",
+         {{Cfg, shortConfig}, {"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
+         0, opening(shortConfig, "MORVEL.ARE") + convertedOutput,
+         with({{CfgAfter, stamped(shortConfig)}}, converted)},
+        {"long configuration file keeps its bytes after the record", "",
+         {{Cfg, longConfig}, {"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
+         0, opening(longConfig, "MORVEL.ARE") + convertedOutput,
+         with({{CfgAfter, stamped(longConfig)}}, converted)},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+TEST(Installation, AreaListAndHeaderFiles) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
+    const std::string general = B::areaRecord("General discussion about everything here", "GENERAL");
+    const std::string local = B::areaRecord("Local", "local");
+    const std::string sysop = B::areaRecord("", "Sysop");
+    const std::string start = opening(config, "MORVEL.ARE");
+    const std::string title = "General discussion about every";
+    const std::string big = B::headerBytes(32'800 * 160, 4);
+
+    const std::vector<Case> cases = {
+        {"no area list: left empty, nothing converted", "", {{Cfg, config}},
+         0, start + closing(), {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", ""}}},
+        {"area list of 116 bytes holds no area", "", {{Cfg, config}, {"MORVEL/MORVEL.ARE", general.substr(0, 116)},
+          {"MORVEL/GENERAL.HDR", General}},
+         0, start + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general.substr(0, 116)}, {"MORVEL/GENERAL.HDR", General}}},
+        {"area list of 117 bytes holds one area", "", {{Cfg, config}, {"MORVEL/MORVEL.ARE", general.substr(0, 117)},
+          {"MORVEL/general.hdr", General}},
+         0, start + progress(title, "GENERAL.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general.substr(0, 117)},
+          {"MORVEL/GENERAL.HDR", widened(General, 3)}, {"MORVEL/GENERAL.BAK", General}}},
+        {"header files of 480, 250 and 230 bytes", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", general + local + sysop}, {"MORVEL/GENERAL.HDR", General},
+          {"MORVEL/local.hdr", Local}, {"MORVEL/Sysop.Hdr", Sysop}},
+         0,
+         start + progress(title, "GENERAL.HDR") + progress("Local", "local.HDR") + progress("", "Sysop.HDR") +
+             closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general + local + sysop},
+          {"MORVEL/GENERAL.HDR", widened(General, 3)}, {"MORVEL/GENERAL.BAK", General},
+          {"MORVEL/LOCAL.HDR", widened(Local, 2)}, {"MORVEL/LOCAL.BAK", Local},
+          {"MORVEL/SYSOP.HDR", widened(Sysop, 1)}, {"MORVEL/SYSOP.BAK", Sysop}}},
+        {"header file of 0 bytes, and a missing one", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", general + local}, {"MORVEL/GENERAL.HDR", ""}},
+         0, start + progress(title, "GENERAL.HDR") + progress("Local", "local.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general + local}, {"MORVEL/GENERAL.HDR", ""},
+          {"MORVEL/GENERAL.BAK", ""}, {"MORVEL/LOCAL.HDR", ""}, {"MORVEL/LOCAL.BAK", ""}}},
+        {"leftovers of an earlier attempt are replaced", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", general}, {"MORVEL/GENERAL.HDR", General},
+          {"MORVEL/GENERAL.H$$", std::string(5000, 'w')}, {"MORVEL/general.bak", std::string(700, 'b')}},
+         0, start + progress(title, "GENERAL.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general},
+          {"MORVEL/GENERAL.HDR", widened(General, 3)}, {"MORVEL/GENERAL.BAK", General}}},
+        {"more records than a 16-bit count holds", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", general}, {"MORVEL/GENERAL.HDR", big}},
+         0, start + progress(title, "GENERAL.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general},
+          {"MORVEL/GENERAL.HDR", widened(big, 32'800)}, {"MORVEL/GENERAL.BAK", big}}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+TEST(Installation, DataPathAndProgressLine) {
+    struct Layout {
+        const char* name;
+        std::string dataPath;
+        std::string baseName;
+    };
+    const Layout layouts[] = {
+        {"blank DataPath", "", "GENERAL"},
+        {"relative DataPath", "DATA\\", "GENERAL"},
+        {"absolute DataPath", "C:\\MORVEL\\DATA\\", "GENERAL"},
+        {"24-character header file name stays on the line", "C:\\MORVEL\\DT\\", "AREANAM"},
+        {"25-character header file name goes on a line of its own", "C:\\MORVEL\\DAT\\", "AREANAM"},
+        {"40-character DataPath", "C:\\MORVEL\\DATA\\AREAS\\MAIL\\BOARDS\\DBASES\\", "AREANAM8"},
+    };
+    for (const Layout& layout : layouts) {
+        ASSERT_LE(layout.dataPath.size(), 40u);
+        const std::string config = B::configRecord("Morvel 1.81   ", layout.dataPath, "Short text");
+        const std::string areas = B::areaRecord("General", layout.baseName) + B::areaRecord("Local", "LOCAL");
+        InstallationBuilder probe(layout.dataPath);
+        const std::string data = probe.dataPrefix();
+        const std::string headerName = layout.dataPath + layout.baseName + ".HDR";
+        check({layout.name, layout.dataPath,
+               {{Cfg, config}, {data + "morvel.are", areas}, {data + upper(layout.baseName) + ".hdr", General},
+                {data + "LOCAL.HDR", Local}},
+               0,
+               opening(config, layout.dataPath + "MORVEL.ARE") + progress("General", headerName) +
+                   progress("Local", layout.dataPath + "LOCAL.HDR") + closing(),
+               {{CfgAfter, stamped(config)}, {upper(data) + "MORVEL.ARE", areas},
+                {upper(data + layout.baseName) + ".HDR", widened(General, 3)},
+                {upper(data + layout.baseName) + ".BAK", General}, {upper(data) + "LOCAL.HDR", widened(Local, 2)},
+                {upper(data) + "LOCAL.BAK", Local}}});
+    }
+}
+
+TEST(Installation, RepeatedAndUnsafeBaseNames) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+    const std::string general = B::areaRecord("General", "GENERAL");
+    const std::string start = opening(config, "DATA\\MORVEL.ARE");
+    const std::string outside = B::headerBytes(320, 9);
+    auto unsafe = [&](const std::string& baseName) {
+        const std::string areas = general + B::areaRecord("Escape", baseName);
+        return Case{"base name " + baseName, "DATA\\",
+                    {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", areas}, {"MORVEL/DATA/GENERAL.HDR", General},
+                     {"MORVEL/X.HDR", outside}, {"MORVEL/DATA/X.HDR", outside}},
+                    255, start + progress("General", "DATA\\GENERAL.HDR") + report("Bad file name", "0002:0010"),
+                    {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", areas},
+                     {"MORVEL/DATA/GENERAL.HDR", widened(General, 3)}, {"MORVEL/DATA/GENERAL.BAK", General},
+                     {"MORVEL/X.HDR", outside}, {"MORVEL/DATA/X.HDR", outside}}};
+    };
+    const std::string repeated = general + B::areaRecord("Local", "LOCAL") + B::areaRecord("General again", "general ");
+    const std::vector<Case> cases = {
+        {"the same header file twice is converted once", "DATA\\",
+         {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", repeated}, {"MORVEL/DATA/GENERAL.HDR", General},
+          {"MORVEL/DATA/LOCAL.HDR", Local}},
+         0,
+         start + progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") +
+             areaLine("Already converted: ", "General again", "DATA\\general.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", repeated},
+          {"MORVEL/DATA/GENERAL.HDR", widened(General, 3)}, {"MORVEL/DATA/GENERAL.BAK", General},
+          {"MORVEL/DATA/LOCAL.HDR", widened(Local, 2)}, {"MORVEL/DATA/LOCAL.BAK", Local}}},
+        unsafe("..\\X"),
+        unsafe("../X"),
+        unsafe("C:X"),
+        unsafe("X*"),
+        unsafe("X?"),
+        unsafe("X\tY"),
+        unsafe(std::string("X\0", 2)),
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// Root passes the host's permission checks; the DOS view refuses writes to
+// read-only files itself.
+TEST(Installation, ReadOnlyFiles) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
+    const std::string areas = B::areaRecord("General", "GENERAL");
+    const std::string leftover(500, 'b');
+    auto readOnly = [](std::string path) {
+        return [path](const InstallationBuilder& installation) {
+            ASSERT_EQ(chmod(installation.hostPath(path).c_str(), 0444), 0);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"read-only configuration file", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+         255, report("Path/File access error", "0001:0030"),
+         {{CfgAfter, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}}, readOnly(Cfg)},
+        {"read-only leftover backup file", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
+          {"MORVEL/GENERAL.BAK", leftover}},
+         255, opening(config, "MORVEL.ARE") + report("Path/File access error", "0002:0050"),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
+          {"MORVEL/GENERAL.BAK", leftover}},
+         readOnly("MORVEL/GENERAL.BAK")},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "tests/converter/conversion_oracle.h"
+#include "tests/support/installation_builder.h"
+
+#ifdef MVCVT190_PATH
+
+namespace {
+
+using B = InstallationBuilder;
+namespace fs = std::filesystem;
+
+// The program started as a user would: in the directory of MORVEL.CFG, with
+// the drive map in the environment, its output going to files.
+class Program {
+public:
+    Program(const std::string& drives, const std::string& directory) {
+        std::string templ = (fs::temp_directory_path() / "mvcvt-out-XXXXXX").string();
+        if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+        outputs_ = templ;
+        pid_ = fork();
+        if (pid_ == 0) {
+            int out = open((outputs_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((outputs_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(directory.c_str()) != 0) _exit(127);
+            setenv("MORVEL_DRIVES", drives.c_str(), 1);
+            execl(MVCVT190_PATH, "mvcvt190", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Program() {
+        if (pid_ > 0) kill9();
+        std::error_code ignored;
+        fs::remove_all(outputs_, ignored);
+    }
+
+    // The exit status, or -1 after a signal.
+    int wait() {
+        if (!waited_) waitpid(pid_, &status_, 0);
+        waited_ = true;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    bool exited() {
+        if (!waited_ && waitpid(pid_, &status_, WNOHANG) == pid_) waited_ = true;
+        return waited_;
+    }
+    void kill9() {
+        if (!waited_) kill(pid_, SIGKILL);
+        wait();
+    }
+    std::string output(const char* stream) const {
+        std::ifstream in(outputs_ + "/" + stream, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::string outputs_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool waited_ = false;
+};
+
+TEST(Program, RunsInTheDirectoryOfTheConfiguration) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+    const std::string areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL");
+    const std::string general = B::headerBytes(480, 1);
+    const std::string local = B::headerBytes(250, 2);
+    struct Case {
+        const char* name;
+        bool withConfig;
+        mode_t configMode;
+        bool driveHoldsDirectory;
+        int status;
+        std::string stdoutText;
+        bool converted;
+    };
+    const Case cases[] = {
+        {"complete run", true, 0644, true, 0,
+         oracle::opening(config, "DATA\\MORVEL.ARE") + oracle::progress("General", "DATA\\GENERAL.HDR") +
+             oracle::progress("Local", "DATA\\LOCAL.HDR") + oracle::closing(),
+         true},
+        {"no configuration file", false, 0644, true, 0, "MORVEL.CFG not found\r\n", false},
+        {"read-only configuration file", true, 0444, true, 255,
+         oracle::report("Path/File access error", "0001:0030"), false},
+        {"working directory outside every drive", true, 0644, false, 1, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallationBuilder installation("DATA\\");
+        if (c.withConfig) installation.write("MORVEL/morvel.cfg", config);
+        installation.write("MORVEL/DATA/MORVEL.ARE", areas);
+        installation.write("MORVEL/DATA/GENERAL.HDR", general);
+        installation.write("MORVEL/DATA/LOCAL.HDR", local);
+        chmod(installation.hostPath("MORVEL/morvel.cfg").c_str(), c.configMode);
+        std::string drives = c.driveHoldsDirectory ? installation.drives()
+                                                   : "C=" + installation.hostPath("MORVEL/DATA");
+        Program program(drives, installation.installDirectory());
+        EXPECT_EQ(program.wait(), c.status);
+        EXPECT_EQ(program.output("stdout"), c.stdoutText);
+        std::string errors = program.output("stderr");
+        if (c.status == 1) {
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        } else {
+            EXPECT_EQ(errors, "");
+        }
+        std::map<std::string, std::string> files = installation.snapshot();
+        EXPECT_EQ(files["MORVEL/DATA/GENERAL.HDR"] == oracle::widened(general, 3), c.converted);
+        EXPECT_EQ(files["MORVEL/DATA/LOCAL.HDR"] == oracle::widened(local, 2), c.converted);
+    }
+}
+
+// Whenever the program is killed, every area's old records are still there
+// under the header file's name or the backup name.
+TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+    const std::string names[] = {"GENERAL", "LOCAL", "NETMAIL"};
+    std::string areas;
+    std::map<std::string, std::string> old;
+    for (unsigned i = 0; i < std::size(names); ++i) {
+        areas += B::areaRecord(names[i], names[i]);
+        old[names[i]] = B::headerBytes(2'000'000 + 37 * i, i);
+    }
+    auto build = [&](const InstallationBuilder& installation) {
+        installation.write("MORVEL/MORVEL.CFG", config);
+        installation.write("MORVEL/DATA/MORVEL.ARE", areas);
+        for (const auto& [name, bytes] : old) installation.write("MORVEL/DATA/" + name + ".HDR", bytes);
+    };
+    auto checkInvariant = [&](const InstallationBuilder& installation) {
+        std::map<std::string, std::string> files = installation.snapshot();
+        for (const auto& [name, bytes] : old) {
+            EXPECT_TRUE(files["MORVEL/DATA/" + name + ".HDR"] == bytes ||
+                        files["MORVEL/DATA/" + name + ".BAK"] == bytes)
+                << name << " lost its old records";
+        }
+        const std::string& cfg = files["MORVEL/MORVEL.CFG"];
+        EXPECT_TRUE(cfg == config || cfg == oracle::stamped(config)) << "configuration file half written";
+    };
+
+    // Moments given by what has appeared on disk, then by growing delays
+    // until a run completes before the kill.
+    for (const char* extension : {".H$$", ".BAK"}) {
+        SCOPED_TRACE(std::string("killed when a file ") + extension + " appears");
+        InstallationBuilder installation("DATA\\");
+        build(installation);
+        Program program(installation.drives(), installation.installDirectory());
+        for (int polls = 0; polls < 200'000 && !program.exited(); ++polls) {
+            bool found = false;
+            for (const auto& entry : fs::directory_iterator(installation.hostPath("MORVEL/DATA"))) {
+                std::string ext = entry.path().extension().string();
+                for (char& ch : ext) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+                found = found || ext == extension;
+            }
+            if (found) {
+                program.kill9();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        checkInvariant(installation);
+    }
+    std::chrono::microseconds delay(500);
+    for (int run = 0; run < 30; ++run, delay = delay * 8 / 5) {
+        SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
+        InstallationBuilder installation("DATA\\");
+        build(installation);
+        Program program(installation.drives(), installation.installDirectory());
+        std::this_thread::sleep_for(delay);
+        bool completed = program.exited();
+        if (!completed) program.kill9();
+        checkInvariant(installation);
+        if (completed) break;
+    }
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+#include "platform/dos/short_name.h"
+#include "platform/host/name_cache.h"
+
+using platform::host::DirectoryNames;
+
+namespace {
+
+std::string onlyName(const std::string& hostName) {
+    DirectoryNames names;
+    return names.assign({hostName})[0];
+}
+
+}  // namespace
+
+TEST(ShortAlias, OneNameAlone) {
+    struct Case {
+        const char* why;
+        std::string hostName;
+        std::string dosName;
+    } cases[] = {
+        {"valid", "README.TXT", "README.TXT"},
+        {"valid in lower case", "readme.txt", "README.TXT"},
+        {"valid, no extension", "Makefile", "MAKEFILE"},
+        {"accent with a capital", "caf\xC3\xA9.txt", "CAF\x90.TXT"},
+        {"accents", "\xC3\xB1" "and\xC3\xBA.txt", "\xA5" "ANDU.TXT"},
+        {"too long", "longfilename.txt", "LONGFI~1.TXT"},
+        {"extension too long", "report.html", "REPORT~1.HTM"},
+        {"several dots", "archive.tar.gz", "ARCHIV~1.GZ"},
+        {"several short dots", "a.b.c.d", "ABC~1.D"},
+        {"leading dot", ".profile", "PROFIL~1"},
+        {"leading dot and extension", ".config.json", "CONFIG~1.JSO"},
+        {"trailing dot", "readme.", "README~1"},
+        {"blanks", "my file.txt", "MYFILE~1.TXT"},
+        {"only blanks", "   ", "_~1"},
+        {"only dots", "...", "_~1"},
+        {"forbidden characters", "a+b=c.t[t", "A_B_C~1.T_T"},
+        {"character code page 437 lacks", "\xE2\x82\xAC" "uro.txt", "_URO~1.TXT"},
+        {"characters code page 437 lacks", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~1.TXT"},
+        {"bytes that are not UTF-8", "na\xFF\xFEme.txt", "NA__ME~1.TXT"},
+        {"control character", "a\x01" "b", "A_B~1"},
+        {"device name", "con", "CON~1"},
+        {"device name with extension", "nul.txt", "NUL~1.TXT"},
+        {"device name, upper case", "COM1.LOG", "COM1~1.LOG"},
+        {"printer", "lpt3", "LPT3~1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(onlyName(c.hostName), c.dosName) << c.why;
+}
+
+TEST(ShortAlias, ClashesInOneDirectory) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> hostNames;
+        std::vector<std::string> dosNames;
+    } cases[] = {
+        {"upper case keeps its name", {"readme.txt", "README.TXT"}, {"README~1.TXT", "README.TXT"}},
+        {"upper case keeps it in any order", {"README.TXT", "readme.txt"}, {"README.TXT", "README~1.TXT"}},
+        {"neither upper: the first in order", {"readme.TXT", "Readme.txt"}, {"README~1.TXT", "README.TXT"}},
+        {"accent clash", {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT"}, {"CAF\x90~1.TXT", "CAF\x90.TXT"}},
+        {"accent lost to a plain name", {"\xC3\xA0.txt", "A.TXT"}, {"A~1.TXT", "A.TXT"}},
+        {"real name like an alias", {"longfilename.txt", "LONGFI~1.TXT"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
+        {"numbers follow the order", {"longfilename2.txt", "longfilename1.txt"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
+    };
+    for (const auto& c : cases) {
+        DirectoryNames names;
+        EXPECT_EQ(names.assign(c.hostNames), c.dosNames) << c.why;
+    }
+}
+
+TEST(ShortAlias, ManyCollisionsTakeTheHashedForm) {
+    std::vector<std::string> hostNames;
+    for (int i = 0; i < 10000; ++i) hostNames.push_back("message number " + std::to_string(i) + ".text");
+    DirectoryNames names;
+    auto dosNames = names.assign(hostNames);
+
+    std::set<std::string> unique(dosNames.begin(), dosNames.end());
+    EXPECT_EQ(unique.size(), hostNames.size());
+    // Sorted order decides who gets the plain numbers: "message number 0", "1", "10", "100".
+    EXPECT_EQ(dosNames[0], "MESSAG~1.TEX");
+    EXPECT_EQ(dosNames[1], "MESSAG~2.TEX");
+    EXPECT_EQ(dosNames[10], "MESSAG~3.TEX");
+    EXPECT_EQ(dosNames[100], "MESSAG~4.TEX");
+    std::regex hashed("ME[0-9A-F]{4}~[0-9]+\\.TEX");
+    int hashedCount = 0;
+    for (const auto& name : dosNames) {
+        ASSERT_TRUE(platform::dos::parseShortName(name).has_value()) << name;
+        EXPECT_FALSE(platform::dos::isDeviceName(name)) << name;
+        hashedCount += std::regex_match(name, hashed) ? 1 : 0;
+    }
+    EXPECT_EQ(hashedCount, 10000 - 4);
+}
+
+TEST(ShortAlias, SameContentsGiveSameNames) {
+    std::vector<std::string> hostNames = {"longfilename1.txt", "longfilename2.txt", "readme.txt", "README.TXT",
+                                          "x.tar.gz", "longfilename3.txt", "longfilename4.txt", "longfilename5.txt",
+                                          "longfilename6.txt"};
+    std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
+    DirectoryNames first;
+    DirectoryNames second;
+    auto forward = first.assign(hostNames);
+    auto backward = second.assign(reversed);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+}
+
+TEST(ShortAlias, NamesHandedOutAreNeverRenumbered) {
+    struct Case {
+        const char* why;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        std::vector<std::string> dosNamesAfter;
+    } cases[] = {
+        {"an earlier name vanishes", {"longname1.txt", "longname2.txt"}, {"longname2.txt"}, {"LONGNA~2.TXT"}},
+        {"an earlier name arrives", {"longname2.txt"}, {"longname1.txt", "longname2.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
+        {"upper case arrives late", {"readme.txt"}, {"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
+    };
+    for (const auto& c : cases) {
+        DirectoryNames names;
+        names.assign(c.before);
+        EXPECT_EQ(names.assign(c.after), c.dosNamesAfter) << c.why;
+    }
+}
