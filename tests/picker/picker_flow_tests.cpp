@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "picker/picker_flow.h"
+#include "tests/support/failing_dos.h"
+#include "tests/support/memory_screen.h"
+#include "tests/support/scripted_keys.h"
+#include "tests/support/temp_drives.h"
+
+using platform::DosError;
+using platform::Key;
+using Op = FailingDos::Operation;
+namespace keys = pc_keys;
+
+namespace {
+
+class RecordedConsole : public platform::Console {
+public:
+    void write(std::string_view text) override { text_ += text; }
+    void endLine() override { text_ += "\r\n"; }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Drive C: with a start directory MAIL, a subdirectory DOCS, files in the
+// root and in DOCS; drive D: with a directory WORK.
+void makeMachine(TempDrives& drives) {
+    drives.addDrive('C');
+    drives.addDrive('D');
+    drives.makeDirectory('C', "MAIL");
+    drives.makeFile('C', "README.TXT", "read me");
+    drives.makeFile('C', "DOCS/LETTER.TXT", "dear sir");
+    drives.makeDirectory('D', "WORK");
+}
+
+constexpr int StillPicking = -1;
+
+struct Outcome {
+    int status = StillPicking;  // the program was still waiting for a key
+    std::string output;
+    std::string errors;
+};
+
+// Runs the picker with the keys; when they run out while it waits for the
+// next, the screen and the DOS are left as they were at that moment.
+Outcome runWith(platform::DosServices& dos, MemoryScreen& screen, const std::vector<Key>& keys,
+            std::string_view tail = "") {
+    ScriptedKeys keyboard;
+    for (Key key : keys) keyboard.push(key);
+    RecordedConsole console;
+    std::ostringstream errors;
+    Outcome run;
+    try {
+        run.status = picker::runPicker(dos, screen, keyboard, console, tail, errors);
+        EXPECT_TRUE(keyboard.empty()) << "keys left over";
+    } catch (const KeysExhausted&) {
+    }
+    run.output = console.text();
+    run.errors = errors.str();
+    return run;
+}
+
+// The title bar's text from column 4, without the blanks after it.
+std::string title(const MemoryScreen& screen) {
+    std::string row = screen.rowText(1).substr(3);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+// The name and detail fields of the highlighted entry line.
+std::string highlighted(const MemoryScreen& screen) {
+    for (int row = 2; row <= 24; ++row)
+        for (int column : {1, 41})
+            if (screen.attributeAt(row, column) == 0x70) return screen.rowText(row).substr(column, 22);
+    return "";
+}
+
+// A caller's screen in which every cell differs from its neighbours.
+void paintCallerScreen(MemoryScreen& screen) {
+    for (int row = 1; row <= screen.rows(); ++row)
+        for (int column = 1; column <= 80; ++column)
+            screen.fillCells(row, column, 1, static_cast<std::uint8_t>('!' + (row * 7 + column) % 90),
+                             static_cast<std::uint8_t>(row * 16 + column));
+    screen.setCursorShape({static_cast<std::uint8_t>(6 | platform::CursorHiddenBit), 7});
+}
+
+std::optional<std::string> resultFile(const TempDrives& drives) { return drives.readFile('C', "MAIL/_.TMP"); }
+
+const std::string DriveD = "\xB1\xB1\xB1 D           <disk>";
+const std::string Root = "\x10               <root>", Parent = "\x11             <parent>";
+
+}  // namespace
+
+TEST(PickerFlow, EnterOnDriveRootParentAndDirectoryLines) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::string title;        // while the next list is shown
+        std::string highlighted;  // its first highlighted line: the last navigation line
+    } cases[] = {
+        {"first list: highlight on the parent line", {}, "C:\\MAIL", Parent},
+        {"parent", {keys::Enter}, "C:\\", DriveD},
+        {"root", {keys::Up, keys::Enter}, "C:\\", DriveD},
+        {"directory", {keys::Enter, keys::Down, keys::Enter}, "C:\\DOCS", Parent},
+        {"other drive", {keys::Up, keys::Up, keys::Enter}, "D:\\", DriveD},
+        {"into a directory of the other drive", {keys::Up, keys::Up, keys::Enter, keys::Down, keys::Enter},
+         "D:\\WORK", Parent},
+        {"current drive keeps its directory", {keys::Up, keys::Up, keys::Up, keys::Enter}, "C:\\MAIL", Parent},
+        {"back to the start", {keys::Enter, keys::Down, keys::Enter, keys::Enter, keys::Down, keys::Down, keys::Enter},
+         "C:\\MAIL", Parent},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen;
+        Outcome run = runWith(*dos, screen, c.keys);
+        EXPECT_EQ(run.status, StillPicking) << c.name;
+        EXPECT_EQ(title(screen), c.title) << c.name;
+        EXPECT_EQ(dos->currentDirectory(), c.title) << c.name;
+        EXPECT_EQ(highlighted(screen), c.highlighted) << c.name;
+        EXPECT_EQ(screen.cursorShape().start & platform::CursorHiddenBit, platform::CursorHiddenBit) << c.name;
+    }
+}
+
+TEST(PickerFlow, KeysThatChangeNothing) {
+    struct Case {
+        const char* name;
+        Key key;
+    } cases[] = {
+        {"letter", keys::letter('x')}, {"F1", keys::F1},     {"PgUp", keys::PgUp},          {"Home", keys::Home},
+        {"End", keys::End},            {"Del", keys::Del},   {"Ctrl+Break", keys::CtrlBreak}, {"Tab", {9, 15}},
+    };
+    // At C:\ after a Down: the highlight on DOCS.
+    const std::vector<Key> walk = {keys::Enter, keys::Down};
+    TempDrives drives;
+    makeMachine(drives);
+    MemoryScreen expected;
+    {
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        runWith(*dos, expected, walk);
+        ASSERT_NE(highlighted(expected).find("DOCS"), std::string::npos);
+    }
+    for (const auto& c : cases) {
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen;
+        std::vector<Key> keys = walk;
+        keys.push_back(c.key);
+        keys.push_back(c.key);
+        runWith(*dos, screen, keys);
+        EXPECT_EQ(screen.cells(), expected.cells()) << c.name;
+        EXPECT_EQ(dos->currentDirectory(), "C:\\") << c.name;
+        // Enter still acts on the same line afterwards.
+        keys.push_back(keys::Enter);
+        dos = drives.open('C', "MAIL");
+        runWith(*dos, screen, keys);
+        EXPECT_EQ(title(screen), "C:\\DOCS") << c.name;
+    }
+}
+
+TEST(PickerFlow, ResultFile) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        bool oldResult;                      // a "_.TMP" in the start directory beforehand
+        std::optional<std::string> content;  // "_.TMP" afterwards
+    } cases[] = {
+        {"Esc on the first list", {keys::Esc}, false, std::nullopt},
+        {"Esc removes an old result", {keys::Esc}, true, std::nullopt},
+        {"file in the root", {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, true,
+         "C:\\README.TXT\r\n"},
+        {"file below the root", {keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter}, false,
+         "C:\\DOCS\\LETTER.TXT\r\n"},
+        {"Esc after walking", {keys::Enter, keys::Down, keys::Enter, keys::Esc}, true, std::nullopt},
+        {"file after keys that change nothing",
+         {keys::Enter, keys::F1, keys::Down, keys::letter('q'), keys::Down, keys::Down, keys::PgDn, keys::Enter},
+         false, "C:\\README.TXT\r\n"},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        if (c.oldResult) drives.makeFile('C', "MAIL/_.TMP", "C:\\OLD.TXT\r\n");
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen;
+        Outcome run = runWith(*dos, screen, c.keys);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(run.output, "") << c.name;
+        EXPECT_EQ(run.errors, "") << c.name;
+        EXPECT_EQ(resultFile(drives), c.content) << c.name;
+        EXPECT_EQ(dos->currentDirectory(), "C:\\MAIL") << c.name;
+        EXPECT_FALSE(drives.readFile('C', "_.TMP")) << c.name;
+        EXPECT_FALSE(drives.readFile('C', "DOCS/_.TMP")) << c.name;
+    }
+}
+
+TEST(PickerFlow, StartDriveAndDirectoryRestored) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        std::string otherDrive;  // D:'s current directory afterwards
+    } cases[] = {
+        {"other drive's directory stays where the user left it",
+         {keys::Up, keys::Up, keys::Enter, keys::Down, keys::Enter, keys::Esc}, "D:\\WORK"},
+        {"start drive's directory restored after walking it", {keys::Enter, keys::Down, keys::Enter, keys::Esc},
+         "D:\\"},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen;
+        Outcome run = runWith(*dos, screen, c.keys);
+        EXPECT_EQ(run.status, 0) << c.name;
+        EXPECT_EQ(dos->currentDrive(), 'C') << c.name;
+        EXPECT_EQ(dos->currentDirectory(), "C:\\MAIL") << c.name;
+        EXPECT_EQ(dos->currentDirectory('D'), c.otherDrive) << c.name;
+    }
+}
+
+TEST(PickerFlow, ChosenPathOnAnotherDrive) {
+    TempDrives drives;
+    makeMachine(drives);
+    drives.makeFile('D', "WORK/PLAN.DOC", "plan");
+    auto dos = drives.open('C', "MAIL");
+    ASSERT_NE(dos, nullptr);
+    MemoryScreen screen;
+    Outcome run = runWith(*dos, screen, {keys::Up, keys::Up, keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter},
+                      "  *.doc");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(resultFile(drives), "D:\\WORK\\PLAN.DOC\r\n");
+    EXPECT_EQ(dos->currentDirectory('D'), "D:\\WORK");
+}
+
+TEST(PickerFlow, CallerScreenRestoredExactly) {
+    struct Case {
+        const char* name;
+        int rows;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"Esc at once", 25, {keys::Esc}},
+        {"file chosen after walking", 25, {keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter}},
+        {"taller display: rows below 25 left blank", 50, {keys::Enter, keys::Esc}},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen(c.rows);
+        paintCallerScreen(screen);
+        MemoryScreen before(c.rows);
+        paintCallerScreen(before);
+        Outcome run = runWith(*dos, screen, c.keys);
+        EXPECT_EQ(run.status, 0) << c.name;
+        for (int row = 1; row <= c.rows; ++row) {
+            if (row <= 25) {
+                EXPECT_EQ(screen.rowText(row), before.rowText(row)) << c.name << " row " << row;
+                EXPECT_EQ(screen.rowAttributes(row), before.rowAttributes(row)) << c.name << " row " << row;
+            } else {
+                EXPECT_EQ(screen.rowText(row), std::string(80, ' ')) << c.name << " row " << row;
+            }
+        }
+        // The cursor comes back visible, whatever the caller had.
+        EXPECT_EQ(screen.cursorShape().start, 6) << c.name;
+    }
+}
+
+TEST(PickerFlow, PassesOverRefusedChangesOfDirectory) {
+    // C:\ lists drive C, drive D, DOCS, MAIL and README.TXT.
+    TempDrives drives;
+    makeMachine(drives);
+    auto host = drives.open('C', "MAIL");
+    ASSERT_NE(host, nullptr);
+    FailingDos dos(*host);
+    dos.failCall(Op::ChangeDirectory, 1, DosError::PathNotFound);
+    MemoryScreen screen;
+    Outcome run = runWith(dos, screen, {keys::Enter});
+    EXPECT_TRUE(dos.failed());
+    EXPECT_EQ(title(screen), "C:\\MAIL");
+    EXPECT_EQ(highlighted(screen), Parent);
+    run = runWith(dos, screen, {keys::Enter, keys::Esc});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+}
+
+TEST(PickerFlow, FailuresThatEndWithStatus1) {
+    struct Case {
+        const char* name;
+        Op operation;
+        DosError error;
+        bool readOnlyOld;  // an old "_.TMP" that cannot be deleted
+        std::vector<Key> keys;
+        std::optional<std::string> content;  // "_.TMP" afterwards
+        std::string message;                 // in the line on standard error
+    } cases[] = {
+        {"old result read-only, Esc", Op::Any, DosError::None, true, {keys::Esc}, "old", "delete"},
+        {"old result read-only, file chosen", Op::Any, DosError::None, true,
+         {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "old", "delete"},
+        {"delete refused", Op::Delete, DosError::AccessDenied, false, {keys::Esc}, "old", "delete"},
+        {"create refused", Op::Create, DosError::AccessDenied, false,
+         {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, std::nullopt, "create"},
+        {"write fails", Op::Write, DosError::DiskFull, false,
+         {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "", "write"},
+        {"close fails", Op::Close, DosError::DeviceIoError, false,
+         {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "C:\\README.TXT\r\n", "close"},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        drives.makeFile('C', "MAIL/_.TMP", "old", c.readOnlyOld ? 0444 : 0644);
+        auto host = drives.open('C', "MAIL");
+        ASSERT_NE(host, nullptr);
+        FailingDos dos(*host);
+        if (c.operation != Op::Any) dos.failCall(c.operation, 1, c.error);
+        MemoryScreen screen;
+        paintCallerScreen(screen);
+        MemoryScreen before;
+        paintCallerScreen(before);
+        Outcome run = runWith(dos, screen, c.keys);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(resultFile(drives), c.content) << c.name;
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find("C:\\MAIL\\_.TMP"), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << c.name << ": one line";
+        EXPECT_EQ(run.output, "") << c.name;
+        EXPECT_EQ(screen.cells(), before.cells()) << c.name << ": screen restored";
+        EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL") << c.name;
+    }
+}
+
+// A file that appears under the result's name between the delete and the
+// create (here a link to another file) is neither followed nor replaced.
+class PlantingDos : public FailingDos {
+public:
+    PlantingDos(platform::DosServices& inner, TempDrives& drives) : FailingDos(inner), drives_(drives) {}
+    DosError deleteFile(std::string_view name) override {
+        DosError error = FailingDos::deleteFile(name);
+        drives_.makeSymlink('C', "MAIL/_.TMP", drives_.path('C', "README.TXT"));
+        return error;
+    }
+
+private:
+    TempDrives& drives_;
+};
+
+TEST(PickerFlow, ResultFileCreatedExclusively) {
+    TempDrives drives;
+    makeMachine(drives);
+    drives.makeFile('C', "MAIL/_.TMP", "old");
+    auto host = drives.open('C', "MAIL");
+    ASSERT_NE(host, nullptr);
+    PlantingDos dos(*host, drives);
+    MemoryScreen screen;
+    Outcome run = runWith(dos, screen, {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("create"), std::string::npos) << run.errors;
+    EXPECT_EQ(drives.readFile('C', "README.TXT"), "read me");
+}
+
+TEST(PickerFlow, NoMemoryForTheScreen) {
+    TempDrives drives;
+    makeMachine(drives);
+    drives.makeFile('C', "MAIL/_.TMP", "old");
+    auto host = drives.open('C', "MAIL");
+    ASSERT_NE(host, nullptr);
+    FailingDos dos(*host);
+    dos.failCall(Op::Allocate, 1, DosError::None);
+    MemoryScreen screen;
+    Outcome run = runWith(dos, screen, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "OM\r\n");
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_EQ(screen.cellsWritten(), 0);
+    EXPECT_EQ(resultFile(drives), "old");
+}
+
+TEST(PickerFlow, FileMaskFromTheCommandTail) {
+    struct Case {
+        const char* tail;
+        const char* mask;
+    } cases[] = {
+        {"", "*.*"},       {"   ", "*.*"},         {"\t \t", "*.*"},           {"  *.txt", "*.txt"},
+        {"\t*.TXT", "*.TXT"}, {"a b ", "a b "}, {"C:\\MAIL\\*.*", "C:\\MAIL\\*.*"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picker::fileMaskFromTail(c.tail), c.mask) << c.tail;
+}
