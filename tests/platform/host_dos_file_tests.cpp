@@ -374,3 +374,41 @@ TEST(HostDosFiles, EndingTheProgramWritesOpenFiles) {
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(drives.readFile('C', "LEFT.DAT"), "held back");
 }
+
+TEST(HostDosFiles, NamesResolveByTheirDosNames) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "long file name.txt", "long");
+    drives.makeFile('C', "Caf\xC3\xA9.txt", "cafe");
+    drives.makeFile('C', "README.TXT", "upper");
+    drives.makeFile('C', "readme.txt", "lower");
+    drives.makeFile('C', "long directory/inside.txt", "inside");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* name;
+        const char* content;  // null: not found
+    } cases[] = {
+        {"LONGFI~1.TXT", "long"},
+        {"longfi~1.txt", "long"},
+        {"CAF\x90.TXT", "cafe"},
+        {"caf\x82.txt", "cafe"},
+        {"README.TXT", "upper"},
+        {"readme.txt", "upper"},
+        {"README~1.TXT", "lower"},
+        {"LONGDI~1\\INSIDE.TXT", "inside"},
+        {"C:\\longdi~1\\inside.txt", "inside"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dos->fileExists(c.name)) << c.name;
+        auto file = dos->openFile(c.name);
+        ASSERT_EQ(file.error, DosError::None) << c.name;
+        EXPECT_EQ(readAll(*dos, file.value), c.content) << c.name;
+        dos->closeFile(file.value);
+    }
+    EXPECT_EQ(dos->changeDirectory("longdi~1"), DosError::None);
+    EXPECT_EQ(dos->currentDirectory(), "C:\\LONGDI~1");
+    EXPECT_EQ(dos->deleteFile("..\\README~1.TXT"), DosError::None);
+    EXPECT_FALSE(drives.readFile('C', "readme.txt").has_value());
+    EXPECT_EQ(drives.readFile('C', "README.TXT"), "upper");
+}
