@@ -412,3 +412,28 @@ TEST(HostDosFiles, NamesResolveByTheirDosNames) {
     EXPECT_FALSE(drives.readFile('C', "readme.txt").has_value());
     EXPECT_EQ(drives.readFile('C', "README.TXT"), "upper");
 }
+
+// Other programs change the directories while ours runs: what they made is
+// found, what they removed is missing, and open creates it anew.
+TEST(HostDosFiles, ChangesByOtherProgramsAreSeen) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "gone.txt", "old");
+    drives.makeFile('C', "stays.txt", "stays");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    ASSERT_TRUE(dos->fileExists("GONE.TXT"));
+    ASSERT_FALSE(dos->fileExists("NEW.TXT"));
+
+    std::remove(drives.path('C', "gone.txt").c_str());
+    drives.makeFile('C', "new.txt", "new");
+    EXPECT_EQ(dos->createFile("GONE.TXT").error, DosError::None);
+    EXPECT_EQ(dos->createFile("NEW.TXT").error, DosError::FileExists);
+    EXPECT_EQ(dos->renameFile("NEW.TXT", "NEWER.TXT"), DosError::None);
+    std::remove(drives.path('C', "stays.txt").c_str());
+    auto reopened = dos->openFile("STAYS.TXT");
+    ASSERT_EQ(reopened.error, DosError::None);
+    EXPECT_EQ(dos->fileLength(reopened.value).value, 0u);
+    dos->closeAll();
+    EXPECT_EQ(drives.readFile('C', "NEWER.TXT"), "new");
+}
