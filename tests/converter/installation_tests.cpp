@@ -253,8 +253,9 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
 }
 
 // Root passes the host's permission checks; the DOS view refuses writes to
-// read-only files itself.
-TEST(Installation, ReadOnlyFiles) {
+// read-only files itself. A host entry that is no regular file (here a fifo)
+// is a system file: the existence test sees it, the deletion does not.
+TEST(Installation, LeftoversThatCannotBeDeleted) {
     const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
     const std::string areas = B::areaRecord("General", "GENERAL");
     const std::string leftover(500, 'b');
@@ -275,6 +276,13 @@ TEST(Installation, ReadOnlyFiles) {
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
           {"MORVEL/GENERAL.BAK", leftover}},
          readOnly("MORVEL/GENERAL.BAK")},
+        {"system leftover work file", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+         255, opening(config, "MORVEL.ARE") + report("File not found", "0002:0040"),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+         [](const InstallationBuilder& installation) {
+             ASSERT_EQ(mkfifo(installation.hostPath("MORVEL/GENERAL.H$$").c_str(), 0644), 0);
+         }},
     };
     for (const Case& c : cases) check(c);
 }
