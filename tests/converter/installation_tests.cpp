@@ -236,6 +236,8 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
                      {"MORVEL/X.HDR", outside}, {"MORVEL/DATA/X.HDR", outside}}};
     };
     const std::string repeated = general + B::areaRecord("Local", "LOCAL") + B::areaRecord("General again", "general ");
+    // e acute (130) and E acute (144) in code page 437; the host names are UTF-8.
+    const std::string accented = B::areaRecord("Caf\x82", "Caf\x82") + B::areaRecord("CAF\x90 again", "CAF\x90");
     const std::vector<Case> cases = {
         {"the same header file twice is converted once", "DATA\\",
          {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", repeated}, {"MORVEL/DATA/GENERAL.HDR", General},
@@ -246,6 +248,13 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
          {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", repeated},
           {"MORVEL/DATA/GENERAL.HDR", widened(General, 3)}, {"MORVEL/DATA/GENERAL.BAK", General},
           {"MORVEL/DATA/LOCAL.HDR", widened(Local, 2)}, {"MORVEL/DATA/LOCAL.BAK", Local}}},
+        {"accented letters compare as DOS compares them", "DATA\\",
+         {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", accented}, {"MORVEL/DATA/CAF\xC3\x89.HDR", General}},
+         0,
+         start + progress("Caf\x82", "DATA\\Caf\x82.HDR") +
+             areaLine("Already converted: ", "CAF\x90 again", "DATA\\CAF\x90.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", accented},
+          {"MORVEL/DATA/CAF\xC3\xA9.HDR", widened(General, 3)}, {"MORVEL/DATA/CAF\xC3\xA9.BAK", General}}},
         unsafe("..\\X"),
         unsafe("../X"),
         unsafe("C:X"),
