@@ -41,5 +41,10 @@ bench: build
 demo-convert: build
 	@tools/demo-convert $(BUILD)
 
+# MVFILE beside nnn and dialog (installed on first use); run on demand.
+.PHONY: bench-picker
+bench-picker: build
+	tools/bench-picker $(BUILD)/bin/mvfile
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

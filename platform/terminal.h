@@ -14,7 +14,7 @@ namespace platform {
 // back as it was.
 struct Terminal {
     std::unique_ptr<TextScreen> screen;  // null when there is no usable terminal
-    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Keyboard> keyboard;  // reads through the screen: use it only while the screen lives
     std::string error;  // one line saying why there is no terminal
 };
 

@@ -95,4 +95,9 @@ std::string dosNameOf(const ShortName& name) {
     return out;
 }
 
+std::string comparableName(std::string_view name) {
+    auto parts = parseShortName(name);
+    return parts ? dosNameOf(*parts) : upperCased(name);
+}
+
 }  // namespace platform::dos

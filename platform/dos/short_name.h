@@ -44,4 +44,9 @@ std::optional<ShortName> parseShortName(std::string_view name);
 // "BASE.EXT" in upper case, or "BASE" when there is no extension.
 std::string dosNameOf(const ShortName& name);
 
+// A name as given, in the form to compare with the names of a directory:
+// upper case, and "README." as "README". A name that is no valid 8.3 name is
+// only upper-cased (it matches nothing).
+std::string comparableName(std::string_view name);
+
 }  // namespace platform::dos

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 
 #include "platform/dos/dos_path.h"
@@ -11,7 +12,26 @@
 
 namespace platform::host {
 
-HostDos::HostDos(DriveMap drives) : drives_(std::move(drives)) {}
+namespace {
+
+// Every HostDos alive, so that the end of the program can close their files.
+// A plain list of pointers: it needs no destructor to run at exit.
+HostDos* firstLive = nullptr;
+
+void closeAllAtExit() {
+    for (HostDos* dos = firstLive; dos != nullptr; dos = dos->nextLive()) dos->closeAll();
+}
+
+}  // namespace
+
+HostDos::HostDos(DriveMap drives) : drives_(std::move(drives)) {
+    // A program may end (std::exit) with files still open, as DOS programs
+    // do; DOS then closes them, writing out what was held back. So do we.
+    static const bool registered = std::atexit(closeAllAtExit) == 0;
+    (void)registered;
+    nextLive_ = firstLive;
+    firstLive = this;
+}
 
 bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents) {
     std::string hostPath = drives_.roots[driveIndex(drive)];
@@ -28,7 +48,15 @@ bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents
     return true;
 }
 
-HostDos::~HostDos() { closeAll(); }
+HostDos::~HostDos() {
+    closeAll();
+    for (HostDos** link = &firstLive; *link != nullptr; link = &(*link)->nextLive_) {
+        if (*link == this) {
+            *link = nextLive_;
+            break;
+        }
+    }
+}
 
 char HostDos::currentDrive() { return currentDrive_; }
 
@@ -71,7 +99,7 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
     directory.drive = drive;
     directory.hostPath = root;
     for (const auto& component : components) {
-        auto entry = names_.find(directory.hostPath, dos::upperCased(component));
+        auto entry = names_.find(directory.hostPath, dos::comparableName(component));
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
         if (!entry.ok() || (entry.value.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
         directory.parentHostPath = directory.hostPath;
@@ -99,7 +127,7 @@ DosError HostDos::hostFailure(int error, const Directory& directory) {
 }
 
 DosResult<ListedEntry> HostDos::findEntry(const Directory& directory, std::string_view name) {
-    return names_.find(directory.hostPath, dos::upperCased(name));
+    return names_.find(directory.hostPath, dos::comparableName(name));
 }
 
 std::unique_ptr<std::uint8_t[]> HostDos::allocateMemory(std::uint16_t paragraphs) {

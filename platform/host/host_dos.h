@@ -22,12 +22,15 @@ public:
     // Every drive starts at its root; none is current until startIn.
     explicit HostDos(DriveMap drives);
     ~HostDos() override;
+    HostDos(const HostDos&) = delete;
+    HostDos& operator=(const HostDos&) = delete;
 
     // Makes `drive` current with the host directory below its root (given by
     // its host components) as its current directory. False when one of them
     // cannot be found in its parent.
     bool startIn(char drive, const std::vector<std::string>& hostComponents);
     const std::string& hostRoot(int driveIndex) const { return drives_.roots[driveIndex]; }
+    HostDos* nextLive() const { return nextLive_; }
 
     char currentDrive() override;
     void selectDrive(char letter) override;
@@ -75,7 +78,7 @@ private:
     // ENOENT of a host call inside `directory`: the file is missing, or the
     // directory itself is gone.
     DosError hostFailure(int error, const Directory& directory);
-    // The entry of `name` (upper case), or the reason there is none.
+    // The entry of `name` (in any case), or the reason there is none.
     DosResult<ListedEntry> findEntry(const Directory& directory, std::string_view name);
 
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep);
@@ -93,6 +96,7 @@ private:
     NameCache names_;
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
+    HostDos* nextLive_ = nullptr;
 };
 
 }  // namespace platform::host

@@ -91,3 +91,14 @@ TEST(ShortName, DeviceNames) {
     };
     for (const auto& c : cases) EXPECT_EQ(isDeviceName(c.name), c.device) << c.name;
 }
+
+TEST(ShortName, ComparableForm) {
+    struct Case {
+        const char* given;
+        const char* comparable;
+    } cases[] = {
+        {"readme.txt", "README.TXT"}, {"README.", "README"}, {"docs", "DOCS"},
+        {"caf\x82", "CAF\x90"},       {"Long Name.txt", "LONG NAME.TXT"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(comparableName(c.given), c.comparable) << c.given;
+}

@@ -1,0 +1,166 @@
+#include "picker/listing.h"
+
+#include <cstring>
+
+#include "picker/entry_fields.h"
+#include "picker/entry_order.h"
+
+namespace picker {
+namespace {
+
+using platform::SearchRecord;
+
+constexpr int NameFieldWidth = 13;
+constexpr int DetailFieldWidth = 9;
+
+// Group characters in column 1 while the list is built: they put drives
+// first, then the root, parent and subdirectories, then files.
+constexpr char DriveGroup = 4;
+constexpr char DirectoryGroup = 12;
+constexpr char FileGroup = ' ';
+
+constexpr char RootMark = 16;
+constexpr char ParentMark = 17;
+constexpr char DirectoryMark = 4;
+constexpr std::string_view FloppyShade = "\xB0\xB0\xB0 ";  // drives A and B
+constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
+
+// The search takes every kind of file; the directory pass adds directories
+// and the volume label, which it passes over itself.
+constexpr std::uint8_t FilesOnlyMask = platform::AnyFileMask;
+constexpr std::uint8_t EverythingMask = 0x3F;
+constexpr std::uint8_t UnlistedFileBits =
+    platform::AttrVolume | platform::AttrSystem | platform::AttrHidden | platform::AttrReadOnly;
+
+// Text first, blanks after; a longer text keeps its start.
+std::string leftAligned(std::string_view text, int width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, ' ');
+    return field;
+}
+
+// Blanks first, the text ending in the last column; a longer text keeps its start.
+std::string rightAligned(std::string_view text, int width) {
+    if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
+    return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+void addEntry(EntryList& list, std::string line) {
+    list.Entries.push_back(std::move(line));
+    ++list.EntryCount;
+}
+
+// Name and detail fields, then the match's date and time.
+std::string searchLine(char group, std::string_view name, std::string_view detail, const SearchRecord& record) {
+    return group + leftAligned(name, NameFieldWidth) + rightAligned(detail, DetailFieldWidth) + "  " +
+           formatEntryDate(static_cast<std::int16_t>(record.date)) + " " +
+           formatEntryTime(static_cast<std::int16_t>(record.time));
+}
+
+void addDrives(platform::DosServices& dos, EntryList& list) {
+    char last = lastDriveLetter(dos);
+    for (char letter = 'A'; letter <= last; ++letter) {
+        if (!driveIsUsable(dos, std::string_view(&letter, 1))) continue;
+        ++list.NavigationCount;
+        std::string name = std::string(letter <= 'B' ? FloppyShade : DiskShade) + letter;
+        addEntry(list, DriveGroup + leftAligned(name, NameFieldWidth) + rightAligned("<disk>", DetailFieldWidth) +
+                           std::string(16, ' '));
+    }
+}
+
+void addDirectory(EntryList& list, const std::string& name, const SearchRecord& record) {
+    // "." and ".." stand for the root and the parent: DOS lists them in every
+    // directory but the root.
+    if (name == ".") {
+        ++list.NavigationCount;
+        addEntry(list, searchLine(DirectoryGroup, std::string(1, RootMark), "<root>", record));
+    } else if (name == "..") {
+        ++list.NavigationCount;
+        addEntry(list, searchLine(DirectoryGroup, std::string(1, ParentMark), "<parent>", record));
+    } else {
+        addEntry(list, searchLine(DirectoryGroup, name, std::string(1, DirectoryMark) + "   <dir>", record));
+    }
+}
+
+}  // namespace
+
+std::int16_t findEntry(platform::DosServices& dos, SearchRecord& record, std::string_view mask,
+                       std::int16_t includeDirectories, std::string& name) {
+    name.clear();
+    platform::DosError result;
+    if (!mask.empty()) {
+        std::string pattern(mask);
+        for (char& c : pattern)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        result = dos.findFirst(pattern, includeDirectories == 0 ? FilesOnlyMask : EverythingMask, record);
+    } else {
+        result = dos.findNext(record);
+    }
+    if (result != platform::DosError::None) return 0;
+    name.assign(record.name, strnlen(record.name, sizeof record.name));
+    return name.empty() ? 0 : 1;
+}
+
+char lastDriveLetter(platform::DosServices& dos) {
+    char start = dos.currentDrive();
+    char last = start;
+    for (char letter = static_cast<char>(start + 1); letter <= 'Z'; ++letter) {
+        dos.selectDrive(letter);
+        if (dos.currentDrive() != letter) break;
+        last = letter;
+    }
+    dos.selectDrive(start);
+    return last;
+}
+
+bool driveIsUsable(platform::DosServices& dos, std::string_view drive) {
+    if (drive.empty()) return false;
+    char letter = drive[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    char before = dos.currentDrive();
+    dos.selectDrive(letter);
+    char readBack = dos.currentDrive();
+    dos.selectDrive(before);
+    return readBack == letter;
+}
+
+void buildEntryList(platform::DosServices& dos, std::string_view FileMask, EntryList& list) {
+    list.Entries.clear();
+    list.Entries.reserve(MaxEntries);
+    SearchRecord record{};
+    std::string name;
+
+    // The directory search starts before the drive pass and survives its
+    // drive selections, as it did under DOS.
+    std::int16_t found = findEntry(dos, record, "*.*", 1, name);
+    list.EntryCount = 0;
+    list.NavigationCount = 0;
+    addDrives(dos, list);
+
+    bool full = false;
+    while (found) {
+        if (record.attribute & platform::AttrDirectory) addDirectory(list, name, record);
+        if (list.EntryCount >= MaxEntries) {
+            full = true;
+            break;
+        }
+        found = findEntry(dos, record, "", 0, name);
+    }
+
+    if (!full) {
+        found = findEntry(dos, record, FileMask, 0, name);
+        while (found) {
+            if ((record.attribute & UnlistedFileBits) == 0) {
+                // The size shows unsigned: a file of 2 GiB or more must not show a minus sign.
+                addEntry(list, searchLine(FileGroup, name, std::to_string(record.size), record));
+            }
+            if (list.EntryCount >= MaxEntries) break;
+            found = findEntry(dos, record, "", 0, name);
+        }
+    }
+
+    orderEntries(list.Entries.data(), list.EntryCount);
+    for (std::string& line : list.Entries) line[0] = ' ';
+}
+
+}  // namespace picker

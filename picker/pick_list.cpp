@@ -1,0 +1,117 @@
+#include "picker/pick_list.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+std::uint8_t lowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+void startFresh(PickListState& state, const std::string* entries, std::int16_t initialIndex, std::int16_t count,
+                std::int16_t normalColour, std::int16_t highlightColour, std::int16_t rowsPerColumn,
+                std::int16_t columnCount, std::int16_t columnGap, std::int16_t topRow, std::int16_t leftColumn) {
+    state.started = true;
+    state.entries = entries;
+    // An empty list has no entry 1 to take the width from: it shows nothing.
+    state.count = std::max<int>(count, 0);
+    state.width = state.count > 0 ? static_cast<int>(entries[0].size()) : 0;
+    // A grid without rows or columns would have no page to count in.
+    state.rowsPerColumn = std::max<int>(rowsPerColumn, 1);
+    state.columnCount = std::max<int>(columnCount, 1);
+    state.columnGap = std::max<int>(columnGap, 0);
+    state.topRow = topRow;
+    state.leftColumn = leftColumn;
+    state.pageSize = state.rowsPerColumn * state.columnCount;
+    state.normalColour = lowByte(normalColour);
+    state.highlightColour = lowByte(highlightColour);
+    state.highlighted = std::clamp<int>(initialIndex, std::min(1, state.count), state.count);
+    // The first page shown is the one, counted in whole pages from entry 1,
+    // that holds the highlight.
+    state.first = 1 + std::max(state.highlighted - 1, 0) / state.pageSize * state.pageSize;
+}
+
+void drawPage(platform::TextScreen& screen, const PickListState& state) {
+    for (int position = 0; position < state.pageSize; ++position) {
+        const int entry = state.first + position;
+        const int row = state.topRow + position % state.rowsPerColumn;
+        const int column = state.leftColumn + position / state.rowsPerColumn * (state.width + state.columnGap);
+        if (entry > state.count) {
+            screen.fillCells(row, column, state.width, ' ', state.normalColour);
+            continue;
+        }
+        const std::uint8_t colour = entry == state.highlighted ? state.highlightColour : state.normalColour;
+        std::string_view text = state.entries[entry - 1];
+        text = text.substr(0, static_cast<std::size_t>(state.width));
+        screen.writeCells(row, column, text, colour);
+        // An entry shorter than the rest is shown padded, never read past its end.
+        const int shortBy = state.width - static_cast<int>(text.size());
+        if (shortBy > 0) screen.fillCells(row, column + static_cast<int>(text.size()), shortBy, ' ', colour);
+    }
+}
+
+// Moves the highlight for an arrow key. False when the page stays as it is:
+// Down on the last entry, Up on the first. The view moves by whole list
+// columns, so it scrolls sideways by one column when the highlight leaves it.
+bool moveHighlight(PickListState& state, std::uint8_t scan) {
+    int& h = state.highlighted;
+    int& t = state.first;
+    const int r = state.rowsPerColumn;
+    if (state.count < 1) return false;
+    switch (scan) {
+    case platform::scan::Down:
+        if (h == state.count) return false;
+        ++h;
+        if (h - t >= state.pageSize) t += r;
+        return true;
+    case platform::scan::Up:
+        if (h == 1) return false;
+        --h;
+        if (h < t) t -= r;
+        return true;
+    case platform::scan::Left:
+        if (h > r) {
+            h -= r;
+            if (h < t) t -= r;
+        } else {
+            h = 1;
+            t = 1;
+        }
+        return true;
+    case platform::scan::Right:
+        h = std::min(h + r, state.count);
+        if (h - t >= state.pageSize) t += r;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isArrow(std::uint8_t scan) {
+    return scan == platform::scan::Up || scan == platform::scan::Down || scan == platform::scan::Left ||
+           scan == platform::scan::Right;
+}
+
+}  // namespace
+
+void runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
+                 const std::string* entries, std::int16_t& initialIndex, std::int16_t& countAndChoice,
+                 std::int16_t& modeAndKey, std::int16_t& normalColour, std::int16_t& highlightColour,
+                 std::int16_t& rowsPerColumn, std::int16_t& columnCount, std::int16_t& columnGap,
+                 std::int16_t& topRow, std::int16_t& leftColumn) {
+    // A resume with nothing to resume starts afresh instead.
+    if (modeAndKey != ResumeMode || !state.started)
+        startFresh(state, entries, initialIndex, countAndChoice, normalColour, highlightColour, rowsPerColumn,
+                   columnCount, columnGap, topRow, leftColumn);
+    drawPage(screen, state);
+    for (;;) {
+        const platform::Key key = keyboard.readKey();
+        if (key.character == 0 && isArrow(key.scan)) {
+            if (moveHighlight(state, key.scan)) drawPage(screen, state);
+            continue;
+        }
+        modeAndKey = key.character != 0 ? static_cast<std::int16_t>(key.character)
+                                        : static_cast<std::int16_t>(-static_cast<int>(key.scan));
+        countAndChoice = static_cast<std::int16_t>(state.highlighted);
+        return;
+    }
+}

@@ -1,0 +1,66 @@
+#include "picker/screen_layout.h"
+
+#include <string>
+
+using platform::ScreenColumns;
+
+namespace {
+
+constexpr char CornerShade = '\xB1';  // medium shade
+constexpr char BusyMark = '\x04';     // diamond
+constexpr int PathColumn = 4;
+
+// " Esc=Exit | Select a file and press <-'": the last two characters draw a
+// bent arrow that stands for the Enter key.
+constexpr std::string_view StatusText = " Esc=Exit \xB3 Select a file and press \x11\xD9";
+static_assert(StatusText.size() == 38);
+
+// Both title bar forms start alike: a blank bar with the corner mark.
+void drawTitleBarFrame(platform::TextScreen& screen) {
+    screen.fillCells(TitleRow, 1, ScreenColumns, ' ', BarAttribute);
+    screen.writeCells(TitleRow, 1, std::string(2, CornerShade), CornerAttribute);
+}
+
+}  // namespace
+
+std::uint16_t chooseVideoSegment(const platform::TextScreen& screen) {
+    return screen.displayPort() == platform::MonochromeDisplayPort ? MonochromeSegment : ColourSegment;
+}
+
+void clearScreen(platform::TextScreen& screen) { screen.clear(); }
+
+void drawTitleBarBusy(platform::TextScreen& screen) {
+    drawTitleBarFrame(screen);
+    screen.writeCells(TitleRow, PathColumn, std::string(1, BusyMark), BusyAttribute);
+}
+
+void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText) {
+    drawTitleBarFrame(screen);
+    screen.writeCells(TitleRow, PathColumn, currentDirectoryText, BarAttribute);
+}
+
+void drawStatusBar(platform::TextScreen& screen) {
+    std::string bar(ScreenColumns, ' ');
+    bar.replace(0, StatusText.size(), StatusText);
+    screen.writeCells(StatusRow, 1, bar, BarAttribute);
+}
+
+void clearListArea(platform::TextScreen& screen) {
+    // One write that runs on from row to row through the whole area.
+    screen.fillCells(ListTopRow, 1, ListRows * ScreenColumns, ' ', ListAttribute);
+}
+
+void hideCursor(platform::TextScreen& screen) {
+    platform::CursorShape shape = screen.cursorShape();
+    shape.start |= platform::CursorHiddenBit;
+    screen.setCursorShape(shape);
+}
+
+void showCursor(platform::TextScreen& screen) {
+    // Bits 6 and 7 go too: on the older adapters bits 5 and 6 together set
+    // the blink mode, and only with both clear is the cursor an ordinary one.
+    constexpr std::uint8_t NotShapeBits = 0xE0;
+    platform::CursorShape shape = screen.cursorShape();
+    shape.start &= static_cast<std::uint8_t>(~NotShapeBits);
+    screen.setCursorShape(shape);
+}

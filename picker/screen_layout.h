@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text_screen.h"
+
+// Everything the picker draws around its entries: row 1 (title bar), rows 2
+// to 24 (the list area the pick list draws in), row 25 (status bar), and the
+// cursor's visibility.
+
+// Attributes of the picker's screen.
+inline constexpr std::uint8_t ClearAttribute = 0x07;    // light grey on black
+inline constexpr std::uint8_t ListAttribute = 0x17;     // light grey on blue: list area, ordinary entries
+inline constexpr std::uint8_t CornerAttribute = 0x4F;   // bright white on red
+inline constexpr std::uint8_t BarAttribute = 0x70;      // black on light grey: bars, highlighted entry
+inline constexpr std::uint8_t BusyAttribute = 0xF0;     // black on light grey, blinking
+
+// Where text video memory lies on the adapter the screen stands for.
+inline constexpr std::uint16_t MonochromeSegment = 0xB000;
+inline constexpr std::uint16_t ColourSegment = 0xB800;
+
+// The list area, where the pick list draws.
+inline constexpr int ListTopRow = 2;
+inline constexpr int ListRows = 23;
+inline constexpr int TitleRow = 1;
+inline constexpr int StatusRow = 25;
+
+std::uint16_t chooseVideoSegment(const platform::TextScreen& screen);
+void clearScreen(platform::TextScreen& screen);
+void drawTitleBarBusy(platform::TextScreen& screen);
+void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText);
+void drawStatusBar(platform::TextScreen& screen);
+void clearListArea(platform::TextScreen& screen);
+void hideCursor(platform::TextScreen& screen);
+void showCursor(platform::TextScreen& screen);

@@ -1,0 +1,117 @@
+#include "platform/terminal/cell_painter.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t Unknown = 0x10000;  // no cell: character and attribute fill only 16 bits
+constexpr int DefaultColour = -1;           // the terminal's own, after `plain`
+
+std::uint32_t cellAt(const std::vector<std::uint8_t>& cells, int index) {
+    const auto at = static_cast<std::size_t>(index) * BytesPerCell;
+    return cells[at] | static_cast<std::uint32_t>(cells[at + 1]) << 8;
+}
+
+}  // namespace
+
+CellPainter::CellPainter(TerminalControls controls, ColourDepth depth)
+    : controls_(std::move(controls)), depth_(depth) {}
+
+void CellPainter::forget() {
+    known_ = false;
+    row_ = column_ = -1;
+    styleKnown_ = false;
+    cursorVisible_ = -1;
+}
+
+std::string CellPainter::plain() {
+    styleKnown_ = true;
+    style_ = CellStyle{DefaultColour, DefaultColour, false, false, false};
+    return controls_.plain;
+}
+
+std::string CellPainter::moveTo(int row, int column) {
+    const int fromRow = row_, fromColumn = column_;
+    row_ = row;
+    column_ = column;
+    if (row == fromRow && column == fromColumn) return {};
+    if (row == 0 && column == 0 && !controls_.home.empty()) return controls_.home;
+    if (row == fromRow && column == 0) return "\r";
+    return controls_.moveTo(row, column);
+}
+
+std::string CellPainter::changeStyle(const CellStyle& style) {
+    const bool colours = depth_ != ColourDepth::None;
+    if (styleKnown_ && style.bold == style_.bold && style.blink == style_.blink && style.reverse == style_.reverse &&
+        (!colours || (style.foreground == style_.foreground && style.background == style_.background)))
+        return {};
+    std::string out;
+    // Terminals turn single attributes on, but only all of them off.
+    if (!styleKnown_ || (style_.bold && !style.bold) || (style_.blink && !style.blink) ||
+        (style_.reverse && !style.reverse))
+        out += plain();
+    if (style.bold && !style_.bold) out += controls_.bold;
+    if (style.blink && !style_.blink) out += controls_.blink;
+    if (style.reverse && !style_.reverse) out += controls_.reverse;
+    if (colours && style.foreground != style_.foreground) out += controls_.foreground(style.foreground);
+    if (colours && style.background != style_.background) out += controls_.background(style.background);
+    style_ = style;
+    return out;
+}
+
+std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int first, int end, int terminalRows,
+                                int terminalColumns) {
+    const int total = static_cast<int>(cells.size() / BytesPerCell);
+    std::string out;
+    if (!known_) {
+        out += plain();
+        out += controls_.clearScreen;
+        row_ = column_ = -1;
+        shown_.assign(static_cast<std::size_t>(total), Unknown);
+        known_ = true;
+        first = 0;
+        end = total;
+    }
+    const int visibleEnd = std::min({end, total, std::min(terminalRows, total / ScreenColumns) * ScreenColumns});
+    for (int index = std::max(first, 0); index < visibleEnd; ++index) {
+        const int row = index / ScreenColumns;
+        const int column = index % ScreenColumns;
+        const std::uint32_t wanted = cellAt(cells, index);
+        if (column >= terminalColumns || shown_[static_cast<std::size_t>(index)] == wanted) continue;
+        if (controls_.lastCellScrolls && row == terminalRows - 1 && column == terminalColumns - 1) continue;
+        out += moveTo(row, column);
+        out += changeStyle(cellStyle(static_cast<std::uint8_t>(wanted >> 8), depth_));
+        appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(wanted & 0xFF)));
+        shown_[static_cast<std::size_t>(index)] = wanted;
+        // At the right margin terminals differ on where the cursor stands.
+        if (++column_ >= terminalColumns) row_ = column_ = -1;
+    }
+    return out;
+}
+
+std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
+    std::string out = plain();
+    out += cursor(false);
+    out += controls_.clearScreen;
+    const int width = std::clamp(terminalColumns, 0, static_cast<int>(text.size()));
+    out += controls_.moveTo(std::max(terminalRows / 2, 0), (terminalColumns - width) / 2);
+    out += text.substr(0, static_cast<std::size_t>(width));
+    forget();
+    return out;
+}
+
+std::string CellPainter::cursor(bool visible) {
+    std::string out;
+    if (cursorVisible_ != static_cast<int>(visible)) {
+        out += visible ? controls_.showCursor : controls_.hideCursor;
+        cursorVisible_ = visible;
+    }
+    if (visible) out += moveTo(0, 0);
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/terminal/cell_painter.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+
+// The text screen kept as cells and shown in the terminal. Curses owns the
+// terminal (its modes, the alternate screen, its size); the cells reach it
+// through the painter, which sends only what changed. Every operation shows
+// its result at once, as writes into video memory would. The cells stay the
+// truth: while the window is too small to show them they are kept, and shown
+// in full as soon as it is large enough again.
+class CursesScreen final : public TextScreen {
+public:
+    CursesScreen(int rows, CellPainter painter);
+    ~CursesScreen() override;  // the terminal is given back
+
+    int columns() const override { return ScreenColumns; }
+    int rows() const override { return rows_; }
+    void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
+    void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) override;
+    void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const override;
+    void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) override;
+    void clear() override;
+    CursorShape cursorShape() const override { return cursor_; }
+    void setCursorShape(CursorShape shape) override;
+
+    // The window has a new size (curses knows it already).
+    void windowResized();
+
+    // Ends curses and gives the terminal back; nothing when already done.
+    static void endSession();
+
+private:
+    // Sends cells [first, end) where they changed, and the cursor.
+    void show(int first, int end);
+    void showNotice();
+    static bool windowFits();
+    static void send(const std::string& bytes);
+
+    int rows_;
+    CellPainter painter_;
+    std::vector<std::uint8_t> cells_;
+    CursorShape cursor_{};
+    bool fits_ = true;
+};
+
+}  // namespace platform

@@ -1,0 +1,121 @@
+#include "platform/terminal/key_decoding.h"
+
+#include <algorithm>
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t Escape = 27;
+constexpr std::uint32_t Delete = 127;  // what most terminals send for Backspace
+constexpr std::uint32_t ControlBackslash = 28;  // the terminal's quit key stands for Ctrl+Break
+
+constexpr Key Enter{13, scan::Enter};
+constexpr Key Esc{27, scan::Esc};
+constexpr Key Backspace{8, scan::Backspace};
+constexpr Key Tab{9, scan::Tab};
+constexpr Key CtrlBreak{0, scan::Break};
+
+constexpr std::uint8_t AltDigitScan = 120;  // Alt+1 to Alt+9, then Alt+0 at 129
+
+std::optional<Key> functionKey(std::uint32_t code) {
+    if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(10)))
+        return Key{0, static_cast<std::uint8_t>(scan::F1 + (code - KEY_F(1)))};
+    switch (code) {
+    case KEY_UP: return Key{0, scan::Up};
+    case KEY_DOWN: return Key{0, scan::Down};
+    case KEY_LEFT: return Key{0, scan::Left};
+    case KEY_RIGHT: return Key{0, scan::Right};
+    case KEY_HOME:
+    case KEY_A1:    // keypad 7
+    case KEY_FIND:  // Home on terminals that name it after the VT220's key
+        return Key{0, scan::Home};
+    case KEY_END:
+    case KEY_C1:      // keypad 1
+    case KEY_SELECT:  // End, likewise
+        return Key{0, scan::End};
+    case KEY_PPAGE:
+    case KEY_A3: return Key{0, scan::PgUp};
+    case KEY_NPAGE:
+    case KEY_C3: return Key{0, scan::PgDn};
+    case KEY_IC: return Key{0, scan::Ins};
+    case KEY_DC: return Key{0, scan::Del};
+    case KEY_F(11): return Key{0, scan::F11};
+    case KEY_F(12): return Key{0, scan::F12};
+    case KEY_BACKSPACE: return Backspace;
+    case KEY_ENTER: return Enter;
+    case KEY_BTAB: return Key{0, scan::Tab};  // Shift+Tab
+    case KEY_BREAK: return CtrlBreak;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<Key> characterKey(std::uint32_t c) {
+    switch (c) {
+    case 8: return Backspace;
+    case 9: return Tab;
+    case 13: return Enter;
+    case Escape: return Esc;
+    case Delete: return Backspace;
+    case ControlBackslash: return CtrlBreak;
+    default: break;
+    }
+    if (c >= 1 && c <= 26)  // Ctrl+letter: the letter's scan code
+        return Key{static_cast<std::uint8_t>(c), scanCodeOf(static_cast<char>('a' + c - 1))};
+    if (c >= 32 && c < Delete) return Key{static_cast<std::uint8_t>(c), scanCodeOf(static_cast<char>(c))};
+    if (c > Delete) {
+        const int code = cp437FromUnicode(c);
+        if (code > 0) return Key{static_cast<std::uint8_t>(code), 0};
+    }
+    return std::nullopt;
+}
+
+// Alt with a letter or a digit gives no character, only the scan code.
+std::optional<Key> altKey(std::uint32_t c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Key{0, scanCodeOf(static_cast<char>(c))};
+    if (c >= '1' && c <= '9') return Key{0, static_cast<std::uint8_t>(AltDigitScan + (c - '1'))};
+    if (c == '0') return Key{0, static_cast<std::uint8_t>(AltDigitScan + 9)};
+    return std::nullopt;
+}
+
+bool isCharacter(const TerminalInput& input, std::uint32_t c) { return !input.functionKey && input.value == c; }
+
+// Inputs taken by an unrecognised sequence that starts with Esc and the
+// introducer at index 1: CSI runs to its final byte, SS3 has one more.
+std::size_t unknownSequenceLength(std::span<const TerminalInput> inputs) {
+    if (isCharacter(inputs[1], 'O')) return 3;
+    std::size_t i = 2;
+    for (; i < inputs.size(); ++i) {
+        const TerminalInput& input = inputs[i];
+        if (input.functionKey) return i;
+        if (input.value >= 0x40 && input.value <= 0x7E) return i + 1;
+        if (input.value < 0x20 || input.value > 0x3F) return i;  // not part of a sequence
+    }
+    return i;
+}
+
+}  // namespace
+
+DecodedKey decodeKey(std::span<const TerminalInput> inputs) {
+    const TerminalInput& first = inputs[0];
+    if (first.functionKey) return {functionKey(first.value), 1};
+    if (first.value != Escape || inputs.size() == 1) return {characterKey(first.value), 1};
+
+    const TerminalInput& next = inputs[1];
+    // Some terminals send Alt with a function key as Esc and the key: the
+    // key is meant, not Esc.
+    if (next.functionKey) return {functionKey(next.value), 2};
+    // Esc and '[' start a control sequence even when its end is still to
+    // come: better lost than taken for Esc, which ends the picker.
+    if (isCharacter(next, '[') || (isCharacter(next, 'O') && inputs.size() > 2))
+        return {std::nullopt, std::min(unknownSequenceLength(inputs), inputs.size())};
+    if (auto key = altKey(next.value)) return {key, 2};
+    return {Esc, 1};
+}
+
+}  // namespace platform

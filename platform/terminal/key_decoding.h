@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/keyboard.h"
+
+// Turns what the terminal library reads into the keys a PC keyboard gives.
+
+namespace platform {
+
+// One input as the terminal library reads it: a function key that it has
+// already recognised from its escape sequence (its KEY_ code), or a character.
+struct TerminalInput {
+    bool functionKey = false;
+    std::uint32_t value = 0;  // the KEY_ code, or a Unicode character
+};
+
+struct DecodedKey {
+    std::optional<Key> key;  // none: the inputs make no PC key
+    std::size_t used = 0;    // inputs taken, at least 1
+};
+
+// Decodes the PC key at the start of inputs that arrived together (not
+// empty). Esc followed at once by a letter or digit is that key with Alt;
+// Esc alone is Esc; an escape sequence the library did not recognise is
+// swallowed whole rather than read as Esc and stray characters.
+DecodedKey decodeKey(std::span<const TerminalInput> inputs);
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/terminal.h"
+#include "platform/terminal/curses_keyboard.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/terminal_restore.h"
+
+// Last: the terminal description header names its capabilities as macros
+// (`columns`, `lines`) that would clash with the declarations above.
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS 1
+#include <curses.h>
+#include <term.h>
+
+namespace platform {
+namespace {
+
+// Esc must answer at once: a key sequence that starts with Esc arrives in
+// one burst, far faster than this.
+constexpr int EscapeDelayMs = 25;
+
+bool hasCapability(const char* name) {
+    const char* value = tigetstr(name);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+// What puts the terminal back in plain form, for a signal handler to send:
+// attributes off, cursor shown, keypad in local mode, alternate screen left.
+std::string restoreSequences() {
+    std::string sequences;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+        if (hasCapability(name)) sequences += tigetstr(name);
+    return sequences;
+}
+
+// Glyphs go out as UTF-8. A process started without a locale (LANG unset,
+// as in many containers and remote sessions) still gets them.
+bool useUtf8() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+ColourDepth colourDepth() {
+    const int colours = tigetnum("colors");
+    if (!hasCapability("setaf") || !hasCapability("setab")) return ColourDepth::None;
+    if (colours >= 16) return ColourDepth::Sixteen;
+    if (colours >= 8) return ColourDepth::Eight;
+    return ColourDepth::None;
+}
+
+// A capability's bytes, delays stripped, collected instead of sent.
+std::string* collected = nullptr;
+int collect(int c) {
+    collected->push_back(static_cast<char>(c));
+    return c;
+}
+std::string expand(const char* value) {
+    std::string out;
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return out;
+    collected = &out;
+    tputs(value, 1, collect);
+    collected = nullptr;
+    return out;
+}
+std::string capability(const char* name) { return expand(tigetstr(name)); }
+
+TerminalControls terminalControls() {
+    TerminalControls controls;
+    const std::string cup = tigetstr("cup");
+    const std::string setaf = hasCapability("setaf") ? tigetstr("setaf") : "";
+    const std::string setab = hasCapability("setab") ? tigetstr("setab") : "";
+    controls.moveTo = [cup](int row, int column) { return expand(tparm(cup.c_str(), row, column)); };
+    controls.foreground = [setaf](int colour) { return expand(tparm(setaf.c_str(), colour)); };
+    controls.background = [setab](int colour) { return expand(tparm(setab.c_str(), colour)); };
+    controls.home = capability("home");
+    controls.plain = capability("sgr0");
+    controls.bold = capability("bold");
+    controls.blink = capability("blink");
+    controls.reverse = capability("rev");
+    controls.clearScreen = capability("clear");
+    controls.hideCursor = capability("civis");
+    controls.showCursor = capability("cnorm");
+    controls.lastCellScrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;
+    return controls;
+}
+
+Terminal failure(std::string error) {
+    Terminal terminal;
+    terminal.error = std::move(error);
+    return terminal;
+}
+
+}  // namespace
+
+Terminal openTerminal() {
+    // Everything is checked before anything is sent to the terminal.
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1)
+        return failure("standard input and output must be a terminal");
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || *type == '\0') return failure("the terminal type is unknown: TERM is not set");
+    int status = 0;
+    if (setupterm(type, STDOUT_FILENO, &status) != OK)
+        return failure(status == -1 ? "no terminal description database (terminfo) was found"
+                                    : std::string("unknown terminal type TERM=") + type);
+    const bool canPlaceCursor = hasCapability("cup");
+    const std::string sequences = restoreSequences();
+    del_curterm(cur_term);
+    if (!canPlaceCursor) return failure(std::string("the terminal TERM=") + type + " cannot place the cursor");
+    if (!useUtf8()) return failure("a UTF-8 locale is needed to show the screen's characters");
+    termios modes{};
+    if (tcgetattr(STDOUT_FILENO, &modes) != 0) return failure("the terminal's modes cannot be read");
+
+    armTerminalRestore(STDOUT_FILENO, modes, sequences, &CursesScreen::endSession);
+    if (newterm(type, stdout, stdin) == nullptr) {
+        disarmTerminalRestore();
+        return failure(std::string("the terminal TERM=") + type + " cannot be used");
+    }
+    set_escdelay(EscapeDelayMs);
+    raw();  // Ctrl+C, Ctrl+S and the like are keys, as on the PC
+    noecho();
+    nonl();  // Enter reads as 13
+    keypad(stdscr, TRUE);
+
+    Terminal terminal;
+    auto screen = std::make_unique<CursesScreen>(std::max(LINES, ScreenRows),
+                                                 CellPainter(terminalControls(), colourDepth()));
+    terminal.keyboard = std::make_unique<CursesKeyboard>(*screen);
+    terminal.screen = std::move(screen);
+    return terminal;
+}
+
+}  // namespace platform

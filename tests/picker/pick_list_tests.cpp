@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "picker/pick_list.h"
+#include "tests/support/memory_screen.h"
+#include "tests/support/scripted_keys.h"
+
+using platform::Key;
+
+namespace {
+
+constexpr std::uint8_t Normal = 0x17;
+constexpr std::uint8_t Highlight = 0x70;
+
+struct Grid {
+    int width, rows, columns, gap, top, left;
+};
+constexpr Grid PickerGrid{39, 23, 2, 1, 2, 1};  // the picker's own: 46 entries a page
+constexpr Grid SmallGrid{6, 3, 2, 2, 4, 3};     // 6 entries a page, a wider gap, shifted
+
+// Entry k reads "e<k>" padded with dots, so that every cell tells which entry
+// it belongs to and a misplaced or cut entry shows.
+std::vector<std::string> makeEntries(int count, int width) {
+    std::vector<std::string> entries;
+    for (int k = 1; k <= count; ++k) {
+        std::string text = "e" + std::to_string(k);
+        text.resize(static_cast<std::size_t>(width), '.');
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+// The screen as it must look with entries first..first+P-1 on the grid of a
+// screen that held only blanks in attribute 7 before.
+MemoryScreen expectedPage(const Grid& grid, const std::vector<std::string>& entries, int first, int highlighted) {
+    MemoryScreen screen;
+    for (int column = 0; column < grid.columns; ++column)
+        for (int row = 0; row < grid.rows; ++row) {
+            const int entry = first + column * grid.rows + row;
+            const int screenRow = grid.top + row;
+            const int screenColumn = grid.left + column * (grid.width + grid.gap);
+            if (entry > static_cast<int>(entries.size()))
+                screen.fillCells(screenRow, screenColumn, grid.width, ' ', Normal);
+            else
+                screen.writeCells(screenRow, screenColumn, entries[static_cast<std::size_t>(entry - 1)],
+                                  entry == highlighted ? Highlight : Normal);
+        }
+    return screen;
+}
+
+void expectSameScreen(const MemoryScreen& actual, const MemoryScreen& expected, const std::string& name) {
+    for (int row = 1; row <= platform::ScreenRows; ++row) {
+        EXPECT_EQ(actual.rowText(row), expected.rowText(row)) << name << ", row " << row;
+        EXPECT_EQ(actual.rowAttributes(row), expected.rowAttributes(row)) << name << ", row " << row;
+    }
+}
+
+// The caller's side of a call: its eleven 16-bit values.
+struct Call {
+    std::int16_t initialIndex, countAndChoice, modeAndKey;
+    std::int16_t normal = Normal, highlight = Highlight;
+    std::int16_t rows, columns, gap, top, left;
+};
+
+Call callFor(const Grid& grid, int count, int initialIndex, std::int16_t mode = 0) {
+    return {static_cast<std::int16_t>(initialIndex),
+            static_cast<std::int16_t>(count),
+            mode,
+            Normal,
+            Highlight,
+            static_cast<std::int16_t>(grid.rows),
+            static_cast<std::int16_t>(grid.columns),
+            static_cast<std::int16_t>(grid.gap),
+            static_cast<std::int16_t>(grid.top),
+            static_cast<std::int16_t>(grid.left)};
+}
+
+void run(MemoryScreen& screen, ScriptedKeys& keys, PickListState& state, const std::vector<std::string>& entries,
+         Call& call) {
+    runPickList(screen, keys, state, entries.data(), call.initialIndex, call.countAndChoice, call.modeAndKey,
+                call.normal, call.highlight, call.rows, call.columns, call.gap, call.top, call.left);
+}
+
+}  // namespace
+
+TEST(PickList, FreshStartShowsThePageHoldingTheInitialEntry) {
+    struct Case {
+        const char* name;
+        Grid grid;
+        int count, initialIndex;
+        int first;  // T expected
+    } cases[] = {
+        {"five entries, the last highlighted", PickerGrid, 5, 5, 1},
+        {"entry 50 of 100 is on the second page", PickerGrid, 100, 50, 47},
+        {"entry 46 is the last of page one", PickerGrid, 100, 46, 1},
+        {"entry 47 starts page two", PickerGrid, 100, 47, 47},
+        {"entry 1", PickerGrid, 100, 1, 1},
+        {"last page, partly blank", PickerGrid, 100, 100, 93},
+        {"small grid, third page", SmallGrid, 20, 14, 13},
+    };
+    for (const auto& c : cases) {
+        const auto entries = makeEntries(c.count, c.grid.width);
+        MemoryScreen screen;
+        ScriptedKeys keys{pc_keys::Esc};
+        PickListState state;
+        Call call = callFor(c.grid, c.count, c.initialIndex);
+        run(screen, keys, state, entries, call);
+        EXPECT_EQ(state.first, c.first) << c.name;
+        EXPECT_EQ(call.countAndChoice, c.initialIndex) << c.name;
+        EXPECT_EQ(call.initialIndex, c.initialIndex) << c.name;
+        expectSameScreen(screen, expectedPage(c.grid, entries, c.first, c.initialIndex), c.name);
+    }
+}
+
+TEST(PickList, PickerPageLayout) {
+    // 100 entries from entry 50: entries 47-69 down list column 1 (screen
+    // columns 1-39), 70-92 down list column 2 (41-79), rows 2-24.
+    const auto entries = makeEntries(100, 39);
+    MemoryScreen screen;
+    ScriptedKeys keys{pc_keys::Esc};
+    PickListState state;
+    Call call = callFor(PickerGrid, 100, 50);
+    run(screen, keys, state, entries, call);
+    const std::string blank(1, ' ');
+    EXPECT_EQ(screen.rowText(2), entries[46] + blank + entries[69] + blank);
+    EXPECT_EQ(screen.rowText(5), entries[49] + blank + entries[72] + blank);
+    EXPECT_EQ(screen.rowText(24), entries[68] + blank + entries[91] + blank);
+    EXPECT_EQ(screen.rowAttributes(5), std::string(39, '\x70') + '\x07' + std::string(39, '\x17') + '\x07');
+    EXPECT_EQ(screen.rowAttributes(6), std::string(39, '\x17') + '\x07' + std::string(39, '\x17') + '\x07');
+    EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
+    EXPECT_EQ(screen.rowText(25), std::string(80, ' '));
+}
+
+TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
+    const Key Up = pc_keys::Up, Down = pc_keys::Down, Left = pc_keys::Left, Right = pc_keys::Right;
+    struct Case {
+        const char* name;
+        Grid grid;
+        int count, highlighted, first;  // N, and H and T before the keys
+        std::vector<Key> keys;
+        int endHighlighted, endFirst;  // H and T after
+        int pagesDrawn;                // by the keys, not counting the page drawn on entry
+    } cases[] = {
+        {"Down off the page scrolls one column", PickerGrid, 100, 46, 1, {Down}, 47, 24, 1},
+        {"Down within the page", PickerGrid, 100, 10, 1, {Down}, 11, 1, 1},
+        {"Up off the page scrolls back", PickerGrid, 100, 24, 24, {Up}, 23, 1, 1},
+        {"Down on the last entry draws nothing", PickerGrid, 5, 5, 1, {Down}, 5, 1, 0},
+        {"Up on entry 1 draws nothing", PickerGrid, 5, 1, 1, {Up}, 1, 1, 0},
+        {"Left in the first list column goes to entry 1", PickerGrid, 100, 20, 1, {Left}, 1, 1, 1},
+        {"Left on entry 1 still draws", PickerGrid, 100, 1, 1, {Left}, 1, 1, 1},
+        {"Left within the page", PickerGrid, 100, 70, 24, {Left}, 47, 24, 1},
+        {"Left off the page scrolls back", PickerGrid, 100, 50, 47, {Left}, 27, 24, 1},
+        {"Left from the first column of a later page", PickerGrid, 100, 30, 24, {Left}, 7, 1, 1},
+        {"Right near the end clamps to the last entry", PickerGrid, 30, 10, 1, {Right}, 30, 1, 1},
+        {"Right clamped on a full page", PickerGrid, 46, 40, 1, {Right}, 46, 1, 1},
+        {"Right off the page scrolls", PickerGrid, 100, 30, 1, {Right}, 53, 24, 1},
+        {"Right on the last entry still draws", PickerGrid, 100, 100, 70, {Right}, 100, 70, 1},
+        {"small grid: down six, up four", SmallGrid, 10, 1, 1, {Down, Down, Down, Down, Down, Down, Up, Up, Up, Up},
+         3, 1, 10},
+        {"small grid: right twice to a partly blank page", SmallGrid, 10, 6, 1, {Right, Right}, 10, 7, 2},
+        {"small grid: left three times back to entry 1", SmallGrid, 10, 10, 7, {Left, Left, Left}, 1, 1, 3},
+        {"small grid: refused moves between others", SmallGrid, 4, 4, 1, {Down, Up, Down, Down}, 4, 1, 2},
+    };
+    for (const auto& c : cases) {
+        const auto entries = makeEntries(c.count, c.grid.width);
+        MemoryScreen screen;
+        PickListState state;
+        ScriptedKeys first{pc_keys::Esc};
+        Call call = callFor(c.grid, c.count, 1);
+        run(screen, first, state, entries, call);
+        // Put the highlight and the view where the case starts, as earlier keys would have.
+        state.highlighted = c.highlighted;
+        state.first = c.first;
+
+        ScriptedKeys keys;
+        for (Key key : c.keys) keys.push(key);
+        keys.push(pc_keys::Esc);
+        screen.clear();
+        const long before = screen.cellsWritten();
+        call.modeAndKey = ResumeMode;
+        run(screen, keys, state, entries, call);
+
+        EXPECT_EQ(state.highlighted, c.endHighlighted) << c.name;
+        EXPECT_EQ(state.first, c.endFirst) << c.name;
+        EXPECT_EQ(call.countAndChoice, c.endHighlighted) << c.name;
+        EXPECT_EQ(call.modeAndKey, 27) << c.name;
+        const long pageCells = static_cast<long>(c.grid.rows) * c.grid.columns * c.grid.width;
+        EXPECT_EQ(screen.cellsWritten() - before, (1 + c.pagesDrawn) * pageCells) << c.name;
+        expectSameScreen(screen, expectedPage(c.grid, entries, c.endFirst, c.endHighlighted), c.name);
+    }
+}
+
+TEST(PickList, OtherKeysReturnTheirCodeAndTheHighlightedEntry) {
+    struct Case {
+        const char* name;
+        Key key;
+        std::int16_t code;
+    } cases[] = {
+        {"Enter", pc_keys::Enter, 13},
+        {"Esc", pc_keys::Esc, 27},
+        {"letter a", pc_keys::letter('a'), 97},
+        {"Tab", {9, 15}, 9},
+        {"Backspace", {8, 14}, 8},
+        {"Ctrl+A", {1, 30}, 1},
+        {"character above 127", {200, 0}, 200},
+        {"PgDn", pc_keys::PgDn, -81},
+        {"PgUp", pc_keys::PgUp, -73},
+        {"Home", pc_keys::Home, -71},
+        {"End", pc_keys::End, -79},
+        {"Ins", pc_keys::Ins, -82},
+        {"Del", pc_keys::Del, -83},
+        {"F1", pc_keys::F1, -59},
+        {"F10", {0, 68}, -68},
+        {"F12", {0, 134}, -134},
+        {"Alt+X", {0, 45}, -45},
+        {"Ctrl+Break", pc_keys::CtrlBreak, 0},
+    };
+    for (const auto& c : cases) {
+        const auto entries = makeEntries(100, 39);
+        MemoryScreen screen;
+        ScriptedKeys keys{pc_keys::Down, pc_keys::Right, c.key};
+        PickListState state;
+        Call call = callFor(PickerGrid, 100, 5);
+        run(screen, keys, state, entries, call);
+        EXPECT_EQ(call.modeAndKey, c.code) << c.name;
+        EXPECT_EQ(call.countAndChoice, 29) << c.name;
+        EXPECT_TRUE(keys.empty()) << c.name;
+    }
+}
+
+TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
+    const auto entries = makeEntries(100, 39);
+    MemoryScreen screen;
+    PickListState state;
+    ScriptedKeys keys{pc_keys::Right, pc_keys::Right, pc_keys::Down, pc_keys::PgDn};
+    Call call = callFor(PickerGrid, 100, 50);
+    run(screen, keys, state, entries, call);
+    ASSERT_EQ(call.modeAndKey, -81);
+    ASSERT_EQ(call.countAndChoice, 97);
+    ASSERT_EQ(state.first, 70);
+    const MemoryScreen shown = screen;
+
+    struct Case {
+        const char* name;
+        Call call;
+        std::vector<Key> keys;
+        int choice;
+    } cases[] = {
+        {"same arguments", callFor(PickerGrid, 74, 50, ResumeMode), {pc_keys::Esc}, 97},
+        {"other arguments", {1, 3, ResumeMode, 0x4F, 0x07, 5, 1, 7, 9, 11}, {pc_keys::letter('q')}, 97},
+        {"moves go on from where they were", callFor(SmallGrid, 2, 1, ResumeMode), {pc_keys::Up, pc_keys::Enter},
+         96},
+    };
+    const auto otherEntries = makeEntries(3, 8);
+    for (auto& c : cases) {
+        PickListState resumed = state;
+        screen.clear();
+        ScriptedKeys more;
+        for (Key key : c.keys) more.push(key);
+        runPickList(screen, more, resumed, otherEntries.data(), c.call.initialIndex, c.call.countAndChoice,
+                    c.call.modeAndKey, c.call.normal, c.call.highlight, c.call.rows, c.call.columns, c.call.gap,
+                    c.call.top, c.call.left);
+        EXPECT_EQ(c.call.countAndChoice, c.choice) << c.name;
+        expectSameScreen(screen, expectedPage(PickerGrid, entries, 70, c.choice), c.name);
+        if (c.choice == 97) expectSameScreen(screen, shown, c.name);
+    }
+}
+
+TEST(PickList, CallerMistakesAreContained) {
+    const std::string firstTwo = "  e1....  e4...." + std::string(64, ' ');
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        int count, initialIndex;
+        std::int16_t mode;
+        std::vector<Key> keys;
+        int choice;
+        std::string row4;  // screen row 4 of the small grid: list columns at 3 and 11
+    } cases[] = {
+        {"initial entry below 1", makeEntries(4, 6), 4, 0, 0, {pc_keys::Esc}, 1,
+         firstTwo},
+        {"initial entry past the end", makeEntries(4, 6), 4, 9, 0, {pc_keys::Esc}, 4,
+         firstTwo},
+        {"a short entry is padded", {"e1....", "e2", "e3....."}, 3, 1, 0, {pc_keys::Down, pc_keys::Esc}, 2,
+         "  e1...." + std::string(72, ' ')},
+        {"a resume before any start starts afresh", makeEntries(4, 6), 4, 2, ResumeMode, {pc_keys::Esc}, 2,
+         firstTwo},
+        {"no entries: nothing drawn, arrows ignored", {}, 0, 1, 0,
+         {pc_keys::Down, pc_keys::Right, pc_keys::Left, pc_keys::Up, pc_keys::Enter}, 0, std::string(80, ' ')},
+    };
+    for (const auto& c : cases) {
+        MemoryScreen screen;
+        ScriptedKeys keys;
+        for (Key key : c.keys) keys.push(key);
+        PickListState state;
+        Call call = callFor(SmallGrid, c.count, c.initialIndex, c.mode);
+        run(screen, keys, state, c.entries, call);
+        EXPECT_EQ(call.countAndChoice, c.choice) << c.name;
+        EXPECT_EQ(screen.rowText(4), c.row4) << c.name;
+        EXPECT_TRUE(keys.empty()) << c.name;
+    }
+    // The short entry's line: its two characters, then blanks in the highlight.
+    MemoryScreen screen;
+    ScriptedKeys keys{pc_keys::Down, pc_keys::Esc};
+    PickListState state;
+    const std::vector<std::string> entries{"e1....", "e2", "e3....."};
+    Call call = callFor(SmallGrid, 3, 1);
+    run(screen, keys, state, entries, call);
+    EXPECT_EQ(screen.rowText(5).substr(2, 6), "e2    ");
+    EXPECT_EQ(screen.rowAttributes(5).substr(2, 6), std::string(6, '\x70'));
+    EXPECT_EQ(screen.rowText(6).substr(2, 6), "e3....");
+}

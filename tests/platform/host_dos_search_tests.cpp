@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/dos_services.h"
+#include "tests/support/temp_drives.h"
+
+using platform::DosError;
+using platform::SearchRecord;
+using Names = std::vector<std::string>;
+
+namespace {
+
+constexpr std::uint8_t Everything = 0x3F;
+
+constexpr std::uint16_t packedDate(int year, int month, int day) {
+    return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+constexpr std::uint16_t packedTime(int hour, int minute, int second) {
+    return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+// Host times in UTC, read back in UTC.
+void useUtc() {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+}
+
+// A drive C: with a little of everything: a subdirectory with files of each
+// kind, a name that needs an alias, a hidden directory.
+void fillDrive(TempDrives& drives) {
+    drives.addDrive('C');
+    drives.makeFile('C', "sub/b.txt", "bb");
+    drives.makeFile('C', "sub/A.TXT", "a");
+    drives.makeFile('C', "sub/notes", "n");
+    drives.makeFile('C', "sub/long file name.txt", "long");
+    drives.makeFile('C', "sub/locked.txt", "r", 0444);
+    drives.makeFile('C', "sub/.hidden", "h");
+    drives.makeDirectory('C', "sub/inner");
+    drives.makeDirectory('C', "sub/.cache");
+    drives.makeFile('C', "top.txt");
+    if (mkfifo(drives.path('C', "sub/pipe").c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo";
+}
+
+}  // namespace
+
+TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
+    TempDrives drives;
+    fillDrive(drives);
+    auto dos = drives.open('C', "sub");
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* pattern;
+        std::uint8_t mask;
+        Names names;
+    } cases[] = {
+        {"*.*", Everything,
+         {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
+        {"*.*", 0x00, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
+        {"*.*", platform::AnyFileMask, {"A.TXT", "B.TXT", "HIDDEN~1", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
+        {"*.*", platform::AttrDirectory, {".", "..", "A.TXT", "B.TXT", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
+        {"*.*", platform::AttrDirectory | platform::AttrHidden,
+         {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
+        {"*.*", platform::AttrHidden, {"A.TXT", "B.TXT", "HIDDEN~1", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
+        {"*.*", platform::AttrSystem, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
+        {"*.TXT", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT"}},
+        {"*.txt", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT"}},
+        {"*", Everything, {".", "..", "CACHE~1", "HIDDEN~1", "INNER", "NOTES", "PIPE"}},
+        {"?.TXT", Everything, {"A.TXT", "B.TXT"}},
+        {"LONGFI~1.TXT", 0x00, {"LONGFI~1.TXT"}},
+        {"C:\\SUB\\INNER\\*.*", Everything, {".", ".."}},
+        {"INNER\\*.*", Everything, {".", ".."}},
+        {"..\\*.*", Everything, {"SUB", "TOP.TXT"}},
+        {"\\*.TXT", Everything, {"TOP.TXT"}},
+        {"*.DOC", Everything, {}},
+        {"NOSUCH\\*.*", Everything, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchNames(*dos, c.pattern, c.mask), c.names) << c.pattern << " mask " << int(c.mask);
+}
+
+TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
+    useUtc();
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeDirectory('C', "mail/inbox");
+    drives.makeFile('C', "mail/inbox/letter.txt", "hello", 0644, 1000000000);     // 2001-09-09 01:46:40
+    drives.makeDirectory('C', "mail/inbox", 1100000000);                          // 2004-11-09 11:33:20
+    drives.makeDirectory('C', "mail", 1200000001);                                // 2008-01-10 21:20:01
+    drives.makeDirectory('C', "", 300000000);                                     // 1979: clamped
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+
+    EXPECT_EQ(searchNames(*dos, "*.*", Everything), Names{"MAIL"});
+    struct Case {
+        const char* pattern;
+        const char* name;
+        std::uint8_t attribute;
+        std::uint16_t date;
+        std::uint16_t time;
+        std::uint32_t size;
+    } cases[] = {
+        {"MAIL", "MAIL", platform::AttrDirectory, packedDate(2008, 1, 10), packedTime(21, 20, 0), 0},
+        {"MAIL\\INBOX\\.", ".", platform::AttrDirectory, packedDate(2004, 11, 9), packedTime(11, 33, 20), 0},
+        {"MAIL\\INBOX\\..", "..", platform::AttrDirectory, packedDate(2008, 1, 10), packedTime(21, 20, 0), 0},
+        {"MAIL\\.", ".", platform::AttrDirectory, packedDate(2008, 1, 10), packedTime(21, 20, 0), 0},
+        {"MAIL\\..", "..", platform::AttrDirectory, packedDate(1980, 1, 1), 0, 0},
+        {"MAIL\\INBOX\\LETTER.TXT", "LETTER.TXT", platform::AttrArchive, packedDate(2001, 9, 9), packedTime(1, 46, 40), 5},
+    };
+    for (const auto& c : cases) {
+        SearchRecord record{};
+        ASSERT_EQ(dos->findFirst(c.pattern, Everything, record), DosError::None) << c.pattern;
+        EXPECT_STREQ(record.name, c.name) << c.pattern;
+        EXPECT_EQ(record.attribute, c.attribute) << c.pattern;
+        // '+' takes a copy: the record's fields are packed, unfit for a reference.
+        EXPECT_EQ(+record.date, c.date) << c.pattern;
+        EXPECT_EQ(+record.time, c.time) << c.pattern;
+        EXPECT_EQ(+record.size, c.size) << c.pattern;
+    }
+}
+
+TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "empty.dat");
+    drives.makeFile('C', "locked.dat", "12345", 0444);
+    drives.makeFile('C', ".hidden", "1");
+    drives.makeFile('C', "huge.dat");
+    drives.makeFile('C', "edge.dat");
+    drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
+    drives.makeSymlink('C', "linked.dat", drives.path('C', "locked.dat"));
+    // Sparse files: no disk is used for their size.
+    ASSERT_EQ(truncate(drives.path('C', "huge.dat").c_str(), 5LL << 30), 0);
+    ASSERT_EQ(truncate(drives.path('C', "edge.dat").c_str(), 0xFFFFFFFELL), 0);
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* name;
+        std::uint8_t attribute;
+        std::uint32_t size;
+    } cases[] = {
+        {"EMPTY.DAT", platform::AttrArchive, 0},
+        {"LOCKED.DAT", platform::AttrArchive | platform::AttrReadOnly, 5},
+        {"HIDDEN~1", platform::AttrArchive | platform::AttrHidden, 1},
+        {"HUGE.DAT", platform::AttrArchive, 0xFFFFFFFF},
+        {"EDGE.DAT", platform::AttrArchive, 0xFFFFFFFE},
+        {"BROKEN", platform::AttrSystem, 0},
+        {"LINKED.DAT", platform::AttrArchive | platform::AttrReadOnly, 5},
+    };
+    for (const auto& c : cases) {
+        SearchRecord record{};
+        ASSERT_EQ(dos->findFirst(c.name, Everything, record), DosError::None) << c.name;
+        EXPECT_STREQ(record.name, c.name);
+        EXPECT_EQ(record.attribute, c.attribute) << c.name;
+        EXPECT_EQ(+record.size, c.size) << c.name;
+    }
+}
+
+TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
+    TempDrives drives;
+    fillDrive(drives);
+    drives.addDrive('D');
+    drives.makeFile('D', "other.txt");
+    drives.makeDirectory('D', "deeper");
+    auto dos = drives.open('C', "sub");
+    ASSERT_NE(dos, nullptr);
+    Names expected = searchNames(*dos, "*.*", Everything);
+    ASSERT_GE(expected.size(), 4u);
+
+    Names seen;
+    SearchRecord kept{};
+    ASSERT_EQ(dos->findFirst("*.*", Everything, kept), DosError::None);
+    seen.emplace_back(kept.name);
+    ASSERT_EQ(dos->findNext(kept), DosError::None);
+    seen.emplace_back(kept.name);
+
+    // Between two calls of the kept search: a drive selection, a directory
+    // change, a new file in the searched directory, and whole searches.
+    dos->selectDrive('D');
+    ASSERT_EQ(dos->changeDirectory("DEEPER"), DosError::None);
+    drives.makeFile('C', "sub/zzz.txt");
+    EXPECT_EQ(searchNames(*dos, "D:\\*.*", Everything), (Names{"DEEPER", "OTHER.TXT"}));
+    EXPECT_EQ(searchNames(*dos, "C:\\SUB\\*.*", 0).back(), "ZZZ.TXT");
+    SearchRecord unfinished{};
+    ASSERT_EQ(dos->findFirst("C:\\SUB\\*.*", Everything, unfinished), DosError::None);
+    EXPECT_STREQ(unfinished.name, ".");
+
+    while (dos->findNext(kept) == DosError::None) seen.emplace_back(kept.name);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(dos->findNext(kept), DosError::NoMoreFiles);
+
+    // The other unfinished search goes on too, and sees the new file.
+    ASSERT_EQ(dos->findNext(unfinished), DosError::None);
+    EXPECT_STREQ(unfinished.name, "..");
+}
+
+TEST(HostDosSearch, EndsOnFailure) {
+    TempDrives drives;
+    fillDrive(drives);
+    auto dos = drives.open('C', "sub");
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* pattern;
+        DosError error;
+    } cases[] = {
+        {"*.DOC", DosError::NoMoreFiles},
+        {"NOSUCH\\*.*", DosError::PathNotFound},
+        {"A.TXT\\*.*", DosError::PathNotFound},
+        {"Q:\\*.*", DosError::DeviceUnavailable},
+        {"A+B.*", DosError::NoMoreFiles},
+        {"", DosError::NoMoreFiles},
+    };
+    for (const auto& c : cases) {
+        SearchRecord record{};
+        EXPECT_EQ(dos->findFirst(c.pattern, Everything, record), c.error) << c.pattern;
+        EXPECT_EQ(dos->findNext(record), DosError::NoMoreFiles) << c.pattern;
+    }
+    SearchRecord neverStarted{};
+    EXPECT_EQ(dos->findNext(neverStarted), DosError::NoMoreFiles);
+}
+
+TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
+    TempDrives drives;
+    fillDrive(drives);
+    drives.makeFile('C', "sub/morvel.cfg", "", 0444);
+    auto dos = drives.open('C', "sub");
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {"A.TXT", true},    {"a.txt", true},         {"MORVEL.CFG", true},  {"HIDDEN~1", true},
+        {"PIPE", true},     {"*.CFG", true},         {"C:\\TOP.TXT", true}, {"..\\TOP.TXT", true},
+        {"INNER", false},   {"MISSING.TXT", false},  {"NOSUCH\\A.TXT", false},
+        {"Q:\\A.TXT", false}, {"LONG FILE NAME.TXT", false}, {"LONGFI~1.TXT", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos->fileExists(c.name), c.exists) << c.name;
+}

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/host/posix_calls.h"
+#include "tests/support/temp_drives.h"
+
+using namespace platform::host;
+using platform::DosError;
+
+TEST(PosixCalls, ErrnoToDosError) {
+    struct Case {
+        int error;
+        DosError kind;
+    } cases[] = {
+        {ENOENT, DosError::FileNotFound},     {ENOTDIR, DosError::PathNotFound},
+        {EACCES, DosError::AccessDenied},     {EPERM, DosError::AccessDenied},
+        {EROFS, DosError::PermissionDenied},  {ENOSPC, DosError::DiskFull},
+        {EDQUOT, DosError::DiskFull},         {EFBIG, DosError::DiskFull},
+        {EMFILE, DosError::TooManyFiles},     {ENFILE, DosError::TooManyFiles},
+        {EEXIST, DosError::FileExists},       {EIO, DosError::DeviceIoError},
+        {ENOMEDIUM, DosError::DiskNotReady},  {EMEDIUMTYPE, DosError::DiskMediaError},
+        {ENXIO, DosError::DeviceUnavailable}, {ENAMETOOLONG, DosError::BadFileName},
+        {EBADF, DosError::InvalidHandle},     {ENOTCONN, DosError::DeviceIoError},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dosErrorFromErrno(c.error), c.kind) << c.error;
+}
+
+TEST(PosixCalls, CreateAndRenameNeverTakeAnExistingName) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "target.dat", "keep me");
+    drives.makeFile('C', "source.dat", "source");
+    drives.makeSymlink('C', "link.dat", drives.path('C', "target.dat"));
+    drives.makeSymlink('C', "dangling.dat", drives.path('C', "made-through-link"));
+    struct Case {
+        const char* name;
+        int error;
+    } cases[] = {
+        {"target.dat", EEXIST}, {"link.dat", EEXIST}, {"dangling.dat", EEXIST}, {"fresh.dat", 0},
+    };
+    for (const auto& c : cases) {
+        int descriptor = -1;
+        EXPECT_EQ(createNewFile(drives.path('C', c.name), descriptor), c.error) << c.name;
+        if (descriptor >= 0) closeDescriptor(descriptor);
+        EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', c.name)), c.error == 0 ? EEXIST : c.error)
+            << c.name;
+    }
+    EXPECT_EQ(drives.readFile('C', "target.dat"), "keep me");
+    EXPECT_EQ(drives.readFile('C', "source.dat"), "source");
+    EXPECT_FALSE(drives.readFile('C', "made-through-link").has_value());
+    EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', "moved.dat")), 0);
+    EXPECT_EQ(drives.readFile('C', "moved.dat"), "source");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/text_screen.h"
+
+// In-memory 80-column text screen (25 rows by default, more on request)
+// standing in for the terminal. A cell outside the screen is a fault of the
+// caller: touching one throws std::out_of_range, so a test sees it at once.
+class MemoryScreen : public platform::TextScreen {
+public:
+    explicit MemoryScreen(int rows = platform::ScreenRows);
+
+    // The 80 character codes (code page 437) or the 80 attributes of a row.
+    std::string rowText(int row) const;
+    std::string rowAttributes(int row) const;
+    std::uint8_t characterAt(int row, int column) const;
+    std::uint8_t attributeAt(int row, int column) const;
+
+    // Cells written so far by writeCells, fillCells, copyRowsIn and clear.
+    long cellsWritten() const { return cellsWritten_; }
+
+    // The whole screen as text memory holds it: 2 bytes a cell, row-major.
+    const std::vector<std::uint8_t>& cells() const { return cells_; }
+
+    // Test setup: the adapter the screen stands for, and where the cursor is.
+    void setDisplayPort(std::uint8_t port) { displayPort_ = port; }
+    void placeCursor(int row, int column);
+    int cursorRow() const { return cursorRow_; }
+    int cursorColumn() const { return cursorColumn_; }
+
+    std::uint8_t displayPort() const override { return displayPort_; }
+    int columns() const override { return platform::ScreenColumns; }
+    int rows() const override { return rows_; }
+    void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
+    void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) override;
+    void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const override;
+    void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) override;
+    void clear() override;
+    platform::CursorShape cursorShape() const override { return cursor_; }
+    void setCursorShape(platform::CursorShape shape) override { cursor_ = shape; }
+
+private:
+    // Offset of a cell in `cells_`; throws when the cell is off the screen.
+    std::size_t offset(int row, int column) const;
+    void checkRectangle(int top, int left, int bottom, int right) const;
+
+    int rows_;
+    std::vector<std::uint8_t> cells_;
+    long cellsWritten_ = 0;
+    std::uint8_t displayPort_ = platform::ColourDisplayPort;
+    platform::CursorShape cursor_{};
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+};
