@@ -35,6 +35,7 @@ CursesScreen::CursesScreen(int rows, CellPainter painter)
         cells_[i] = Blank;
         cells_[i + 1] = ClearAttribute;
     }
+    // The first picture is drawn as after a resize: from scratch.
     windowResized();
 }
 

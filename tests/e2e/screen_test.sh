@@ -50,6 +50,16 @@ waitForFile() {
     done
     fail "never got $1"
 }
+# Waits for the shell's prompt on the last line that is not blank.
+waitForPrompt() {
+    i=0
+    while [ $i -lt 100 ]; do
+        [ "$(screen | sed -e '/^$/d' | tail -n 1)" = '$' ] && return 0
+        sleep 0.1
+        i=$((i + 1))
+    done
+    fail "no prompt"
+}
 expectRow() { # row, text the row starts with
     case "$(row "$1")" in
     "$2"*) ;;
@@ -78,16 +88,18 @@ grep -q "terminal" "$WORK/err" || fail "error should name the terminal: $(cat "$
 T -f /dev/null new-session -d -s test -x 80 -y 25 \
     "env -i HOME=$WORK PATH=/usr/bin:/bin LANG=C.UTF-8 TERM=$TYPE PS1='$ ' sh"
 T set-option -g status off
+waitForPrompt
 
 # Unknown terminal type: the one-line error, and the shell's screen untouched.
-T send-keys -t test "TERM=nosuchterm $DEMO; echo status=\$?" Enter
-waitFor "status="
-row 2 | grep -q "unknown terminal type TERM=nosuchterm" || fail "no error for an unknown terminal type"
-expectRow 3 "status=1"
+T send-keys -t test "TERM=nosuchterm $DEMO; echo \"status:\" \$?" Enter
+waitFor "status: "
+screen | grep -q "screen_demo: unknown terminal type TERM=nosuchterm$" || fail "no error for an unknown terminal type"
+screen | grep -qx "status: 1" || fail "no failure status for an unknown terminal type"
 
 # The shell's screen and terminal modes before the program.
 T send-keys -t test "clear; stty -g >$WORK/modes.before; printf 'marker-%s\\n' before" Enter
 waitFor "marker-before"
+waitForPrompt
 screen | sed -e '/^$/d' >"$WORK/screen.before"
 
 startDemo() {
@@ -162,12 +174,13 @@ waitFor "marker-before"
 checkShellScreen "SIGTERM"
 
 # So does the normal end, with Esc.
-T send-keys -t test "clear; printf 'marker-%s\\n' before" Enter
-waitFor "marker-before"
+T send-keys -t test "clear; printf 'marker-%s\\n' again" Enter
+waitFor "marker-again"
+waitForPrompt
 screen | sed -e '/^$/d' >"$WORK/screen.before"
 startDemo
 T send-keys -t test Escape
-waitFor "marker-before"
+waitFor "marker-again"
 checkShellScreen "Esc"
 
 echo "PASS: screen_test"
