@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
         installation.write("MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Bench"));
         installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("Bench", "BENCH"));
         installation.write("MORVEL/DATA/BENCH.HDR", old);
+        // Both runs start with nothing left to write back from the set-up.
+        sync();
 
         Clock::time_point start = Clock::now();
         if (!plainCopy(installation.hostPath("MORVEL/DATA/BENCH.HDR"), installation.hostPath("COPY.HDR"))) {

@@ -130,7 +130,7 @@ TEST(HostDosFiles, ReadOnlyIsEnforcedEvenForRoot) {
     ASSERT_NE(dos, nullptr);
 
     EXPECT_EQ(dos->deleteFile("LOCKED.TXT"), DosError::AccessDenied);
-    EXPECT_EQ(dos->renameFile("FREE.TXT", "LOCKED.TXT"), DosError::FileExists);
+    EXPECT_EQ(dos->renameFile("FREE.TXT", "LOCKED.TXT"), DosError::AccessDenied);
     auto file = dos->openFile("LOCKED.TXT");
     ASSERT_EQ(file.error, DosError::None);
     EXPECT_EQ(dos->writeAt(file.value, 6, "!", 1), DosError::AccessDenied);
@@ -189,7 +189,7 @@ TEST(HostDosFiles, RenameNeverReplaces) {
         {"AREA.H$$", "AREA.HDR", DosError::FileExists, nullptr},
         {"AREA.H$$", "area.hdr", DosError::FileExists, nullptr},
         {"AREA.H$$", "OLD.TXT", DosError::FileExists, nullptr},  // "old.txt" on the host
-        {"AREA.H$$", "LOCKED.TXT", DosError::FileExists, nullptr},
+        {"AREA.H$$", "LOCKED.TXT", DosError::AccessDenied, nullptr},
         {"AREA.HDR", "AREA.HDR", DosError::FileExists, nullptr},
         {"MISSING.HDR", "NEW.HDR", DosError::FileNotFound, nullptr},
         {"AREA.HDR", "BAD+NAME", DosError::BadFileName, nullptr},
