@@ -8,6 +8,7 @@
 #include "converter/header_file.h"
 #include "converter/line_writer.h"
 #include "converter/records.h"
+#include "platform/dos/short_name.h"
 
 namespace converter {
 namespace {
@@ -37,26 +38,20 @@ void showUpdatedConfig(LineWriter& out, const ConfigRecord& config) {
     out.endLine();
 }
 
-// The header files converted so far in this run, by base name in upper case:
-// a second pass over one of them would take its new records for old ones and
-// delete the backup of the first.
+// The header files converted so far in this run, by base name upper-cased
+// as DOS compares names: a second pass over one of them would take its new
+// records for old ones and delete the backup of the first.
 class ConvertedNames {
 public:
     bool contains(std::string_view baseName) const {
-        std::string key = folded(baseName);
+        std::string key = platform::dos::upperCased(baseName);
         for (const std::string& name : names_)
             if (name == key) return true;
         return false;
     }
-    void add(std::string_view baseName) { names_.push_back(folded(baseName)); }
+    void add(std::string_view baseName) { names_.push_back(platform::dos::upperCased(baseName)); }
 
 private:
-    static std::string folded(std::string_view name) {
-        std::string key(name);
-        for (char& c : key)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return key;
-    }
     std::vector<std::string> names_;
 };
 

@@ -145,7 +145,8 @@ DosError HostDos::renameFile(std::string_view from, std::string_view to) {
     auto entry = findEntry(fromDirectory, source.value.name);
     if (!entry.ok()) return entry.error;
     auto taken = findEntry(toDirectory, wanted.value.dosName);
-    if (taken.ok()) return DosError::FileExists;
+    // Never replace: a read-only file there is refused as any write to it is.
+    if (taken.ok()) return (taken.value.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
     if (taken.error != DosError::FileNotFound) return taken.error;
 
     int error = renameNoReplace(joinHostPath(fromDirectory.hostPath, entry.value.hostName),

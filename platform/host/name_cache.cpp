@@ -132,7 +132,9 @@ DosResult<ListedEntry> NameCache::find(const std::string& hostDirectory, std::st
         if (error != DosError::None) return {{}, error};
     }
     const ListedEntry* entry = directory.listing->find(dosName);
-    if (entry == nullptr && !readNow) {
+    // A kept listing misses what other programs made since, and may still
+    // hold what they removed: either way, one fresh reading settles it.
+    if (!readNow && (entry == nullptr || !entryExists(joinHostPath(hostDirectory, entry->hostName)))) {
         DosError error = read(hostDirectory, directory);
         if (error != DosError::None) return {{}, error};
         entry = directory.listing->find(dosName);

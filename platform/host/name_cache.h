@@ -61,9 +61,9 @@ public:
     // set, when none is kept, or when it went stale.
     DosResult<std::shared_ptr<const Listing>> listing(const std::string& hostDirectory, bool fresh);
 
-    // The entry with that DOS name (upper case). A name not in the kept
-    // listing is looked for once more in a fresh one, so entries made by other
-    // programs are found. FileNotFound when there is none.
+    // The entry with that DOS name (upper case), as the directory is now:
+    // a kept listing is read afresh when it lacks the name or names an entry
+    // that has gone. FileNotFound when there is none.
     DosResult<ListedEntry> find(const std::string& hostDirectory, std::string_view dosName);
 
     // Our own change to the directory: the next look reads it again.

@@ -70,6 +70,11 @@ int readDirectory(const std::string& path, std::vector<HostEntry>& entries) {
 
 int statPath(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0 ? 0 : errno; }
 
+bool entryExists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
 std::string joinHostPath(const std::string& directory, std::string_view name) {
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';
@@ -133,14 +138,22 @@ int fileSize(int descriptor, std::uint64_t& size) {
     return 0;
 }
 
-int syncFile(int descriptor) { return fsync(descriptor) == 0 ? 0 : errno; }
+namespace {
+
+int syncDescriptor(int descriptor) {
+    int error = fsync(descriptor) == 0 ? 0 : errno;
+    // Some file systems cannot sync at all; what they hold is as safe as it gets there.
+    return error == EINVAL || error == EROFS ? 0 : error;
+}
+
+}  // namespace
+
+int syncFile(int descriptor) { return syncDescriptor(descriptor); }
 
 int syncDirectory(const std::string& path) {
     int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return errno;
-    int error = fsync(descriptor) == 0 ? 0 : errno;
-    // Some file systems cannot sync a directory; their entries are as safe as they get.
-    if (error == EINVAL || error == EROFS) error = 0;
+    int error = syncDescriptor(descriptor);
     close(descriptor);
     return error;
 }

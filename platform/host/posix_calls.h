@@ -36,6 +36,9 @@ int readDirectory(const std::string& path, std::vector<HostEntry>& entries);
 // stat, following symbolic links.
 int statPath(const std::string& path, struct stat& status);
 
+// Whether the entry itself is there (a broken link is).
+bool entryExists(const std::string& path);
+
 std::string joinHostPath(const std::string& directory, std::string_view name);
 
 // An existing regular file, for reading only or for reading and writing.

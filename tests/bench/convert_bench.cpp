@@ -1,6 +1,7 @@
 // Converts one header file of 32,000 records and copies the same file with a
 // plain copy that ends with fsync; prints both times and their ratio. The
 // goal is a conversion of at most 1.5 times the copy.
+// Usage: convert_bench [records]  (another count shows how the ratio scales)
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using B = InstallationBuilder;
 
-constexpr int Records = 32'000;
+constexpr int DefaultRecords = 32'000;
 constexpr int Rounds = 5;
 
 class Discard : public platform::Console {
@@ -33,6 +35,69 @@ public:
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+template <class Call>
+auto timed(double& total, Call call) {
+    Clock::time_point start = Clock::now();
+    auto result = call();
+    total += millisecondsSince(start);
+    return result;
+}
+
+// Times the platform calls a conversion makes a few of (opens, closes with
+// their fsyncs, renames); what is left of the run is the record loop. Record
+// reads and writes go through untimed, so that timing them does not weigh on
+// what is measured.
+class TimingDos : public platform::DosServices {
+public:
+    explicit TimingDos(platform::DosServices& inner) : inner_(inner) {}
+    double closing = 0;   // write-out of the last block, fsync of file and directory
+    double renaming = 0;  // renames with their directory fsync
+    double other = 0;     // existence tests, deletes, opens, creates, lengths
+
+    char currentDrive() override { return inner_.currentDrive(); }
+    void selectDrive(char letter) override { inner_.selectDrive(letter); }
+    std::string currentDirectory(char drive) override { return inner_.currentDirectory(drive); }
+    platform::DosError changeDirectory(std::string_view path) override { return inner_.changeDirectory(path); }
+    platform::DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override {
+        return inner_.findFirst(pattern, mask, record);
+    }
+    platform::DosError findNext(platform::SearchRecord& record) override { return inner_.findNext(record); }
+    bool fileExists(std::string_view name) override { return timed(other, [&] { return inner_.fileExists(name); }); }
+    platform::DosError deleteFile(std::string_view name) override {
+        return timed(other, [&] { return inner_.deleteFile(name); });
+    }
+    platform::DosError renameFile(std::string_view from, std::string_view to) override {
+        return timed(renaming, [&] { return inner_.renameFile(from, to); });
+    }
+    platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
+        return timed(other, [&] { return inner_.createFile(name); });
+    }
+    platform::DosResult<platform::FileHandle> openFile(std::string_view name) override {
+        return timed(other, [&] { return inner_.openFile(name); });
+    }
+    platform::DosResult<std::uint32_t> fileLength(platform::FileHandle file) override {
+        return timed(other, [&] { return inner_.fileLength(file); });
+    }
+    platform::DosResult<std::uint32_t> readAt(platform::FileHandle file, std::uint32_t position, void* buffer,
+                                              std::uint32_t count) override {
+        return inner_.readAt(file, position, buffer, count);
+    }
+    platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
+                               std::uint32_t count) override {
+        return inner_.writeAt(file, position, data, count);
+    }
+    platform::DosError closeFile(platform::FileHandle file) override {
+        return timed(closing, [&] { return inner_.closeFile(file); });
+    }
+    void closeAll() override { inner_.closeAll(); }
+    std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
+        return inner_.allocateMemory(paragraphs);
+    }
+
+private:
+    platform::DosServices& inner_;
+};
 
 bool plainCopy(const std::string& from, const std::string& to) {
     int in = open(from.c_str(), O_RDONLY);
@@ -54,15 +119,27 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-int main() {
-    const std::string old = B::headerBytes(std::size_t{Records} * 160, 1);
+int main(int argc, char** argv) {
+    const long records = argc > 1 ? std::atol(argv[1]) : DefaultRecords;
+    if (records <= 0 || records > 10'000'000) {
+        std::fprintf(stderr, "usage: convert_bench [records, 1 to 10000000]\n");
+        return 2;
+    }
+    const std::string old = B::headerBytes(static_cast<std::size_t>(records) * 160, 1);
     std::vector<double> conversions;
     std::vector<double> copies;
-    for (int round = 0; round < Rounds; ++round) {
+    double timedConversion = 0;
+    double closing = 0;
+    double renaming = 0;
+    double other = 0;
+    // The last round is timed per platform call and kept out of the medians.
+    for (int round = 0; round <= Rounds; ++round) {
         InstallationBuilder installation("DATA\\");
         installation.write("MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Bench"));
         installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("Bench", "BENCH"));
         installation.write("MORVEL/DATA/BENCH.HDR", old);
+        // Both runs start with nothing left to write back from the set-up.
+        sync();
 
         Clock::time_point start = Clock::now();
         if (!plainCopy(installation.hostPath("MORVEL/DATA/BENCH.HDR"), installation.hostPath("COPY.HDR"))) {
@@ -78,9 +155,19 @@ int main() {
             return 1;
         }
         Discard console;
+        TimingDos timed(*host.dos);
+        bool timedRound = round == Rounds;
         start = Clock::now();
-        int status = converter::runConverter(*host.dos, console);
-        conversions.push_back(millisecondsSince(start));
+        int status = converter::runConverter(timedRound ? timed : *host.dos, console);
+        double elapsed = millisecondsSince(start);
+        if (timedRound) {
+            timedConversion = elapsed;
+            closing = timed.closing;
+            renaming = timed.renaming;
+            other = timed.other;
+        } else {
+            conversions.push_back(elapsed);
+        }
         if (status != 0) {
             std::fprintf(stderr, "conversion ended with status %d\n", status);
             return 1;
@@ -88,9 +175,15 @@ int main() {
     }
     double conversion = median(conversions);
     double copy = median(copies);
-    std::printf("header file of %d records (%d bytes), median of %d rounds\n", Records, Records * 160, Rounds);
+    std::printf("header file of %ld records (%ld bytes), median of %d rounds\n", records, records * 160, Rounds);
     std::printf("conversion:         %8.1f ms\n", conversion);
     std::printf("plain copy + fsync: %8.1f ms\n", copy);
     std::printf("ratio:              %8.2f (goal: at most 1.50)\n", conversion / copy);
+    std::printf("one more conversion, %.1f ms, by platform calls:\n", timedConversion);
+    std::printf("  closes (last block, fsync of file and directory): %8.1f ms\n", closing);
+    std::printf("  renames (with directory fsync):                   %8.1f ms\n", renaming);
+    std::printf("  opens, creates, existence tests, deletes, lengths: %7.1f ms\n", other);
+    std::printf("  record loop (reads, conversion, buffered writes):  %7.1f ms\n",
+                timedConversion - closing - renaming - other);
     return 0;
 }

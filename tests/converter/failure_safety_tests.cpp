@@ -73,8 +73,12 @@ private:
 const std::string Config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
 const std::string General = B::headerBytes(480, 1);
 const std::string Local = B::headerBytes(250, 2);
-const std::map<std::string, std::string> OldRecords = {{"MORVEL/DATA/GENERAL", General},
-                                                       {"MORVEL/DATA/LOCAL", Local}};
+struct Area {
+    std::string path;  // without extension
+    std::string old;
+    std::size_t records;
+};
+const Area Areas[] = {{"MORVEL/DATA/GENERAL", General, 3}, {"MORVEL/DATA/LOCAL", Local, 2}};
 
 void build(const InstallationBuilder& installation) {
     installation.write("MORVEL/MORVEL.CFG", Config);
@@ -132,8 +136,17 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
         failing.failCall(Op::Any, n, error);
         RecordedConsole console;
         int status = converter::runConverter(failing, console);
+        std::map<std::string, std::string> files = installation.snapshot();
+        bool completed = status == 0 && console.output.ends_with(oracle::closing());
+        if (completed) {
+            // An unseen failure must not show in the result either.
+            for (const Area& area : Areas) {
+                EXPECT_TRUE(files[area.path + ".BAK"] == area.old) << area.path;
+                EXPECT_TRUE(files[area.path + ".HDR"] == oracle::widened(area.old, area.records)) << area.path;
+            }
+        }
         if (!failing.failed()) {
-            EXPECT_EQ(status, 0);
+            EXPECT_TRUE(completed) << console.output;
             break;
         }
 
@@ -157,9 +170,9 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
             EXPECT_TRUE(Locations.at(kind).count(report[2].str())) << report[2] << " for call kind " << int(kind);
         }
 
-        std::map<std::string, std::string> files = installation.snapshot();
-        for (const auto& [base, old] : OldRecords) {
-            EXPECT_TRUE(files[base + ".HDR"] == old || files[base + ".BAK"] == old) << base << " lost its old records";
+        for (const Area& area : Areas) {
+            EXPECT_TRUE(files[area.path + ".HDR"] == area.old || files[area.path + ".BAK"] == area.old)
+                << area.path << " lost its old records";
         }
         std::string config = files["MORVEL/MORVEL.CFG"];
         EXPECT_TRUE(config == Config || config == oracle::stamped(Config)) << "configuration file half written";

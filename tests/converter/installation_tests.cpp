@@ -122,6 +122,11 @@ TEST(Installation, ConfigurationGuardAndUpdate) {
          {{Cfg, shortConfig}, {"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
          0, opening(shortConfig, "MORVEL.ARE") + convertedOutput,
          with({{CfgAfter, stamped(shortConfig)}}, converted)},
+        {"100-byte configuration file: DataPath of zero bytes, which no name can hold", "",
+         {{Cfg, config.substr(0, 100)}, {"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
+         255,
+         opening(config.substr(0, 100), std::string(40, '\0') + "MORVEL.ARE") + report("Bad file name", "0001:0050"),
+         {{CfgAfter, stamped(config.substr(0, 100))}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}}},
         {"long configuration file keeps its bytes after the record", "",
          {{Cfg, longConfig}, {"MORVEL/morvel.are", areas}, {"MORVEL/general.hdr", General}},
          0, opening(longConfig, "MORVEL.ARE") + convertedOutput,
@@ -231,6 +236,8 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
                      {"MORVEL/X.HDR", outside}, {"MORVEL/DATA/X.HDR", outside}}};
     };
     const std::string repeated = general + B::areaRecord("Local", "LOCAL") + B::areaRecord("General again", "general ");
+    // e acute (130) and E acute (144) in code page 437; the host names are UTF-8.
+    const std::string accented = B::areaRecord("Caf\x82", "Caf\x82") + B::areaRecord("CAF\x90 again", "CAF\x90");
     const std::vector<Case> cases = {
         {"the same header file twice is converted once", "DATA\\",
          {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", repeated}, {"MORVEL/DATA/GENERAL.HDR", General},
@@ -241,6 +248,13 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
          {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", repeated},
           {"MORVEL/DATA/GENERAL.HDR", widened(General, 3)}, {"MORVEL/DATA/GENERAL.BAK", General},
           {"MORVEL/DATA/LOCAL.HDR", widened(Local, 2)}, {"MORVEL/DATA/LOCAL.BAK", Local}}},
+        {"accented letters compare as DOS compares them", "DATA\\",
+         {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", accented}, {"MORVEL/DATA/CAF\xC3\x89.HDR", General}},
+         0,
+         start + progress("Caf\x82", "DATA\\Caf\x82.HDR") +
+             areaLine("Already converted: ", "CAF\x90 again", "DATA\\CAF\x90.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", accented},
+          {"MORVEL/DATA/CAF\xC3\xA9.HDR", widened(General, 3)}, {"MORVEL/DATA/CAF\xC3\xA9.BAK", General}}},
         unsafe("..\\X"),
         unsafe("../X"),
         unsafe("C:X"),
@@ -253,8 +267,9 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
 }
 
 // Root passes the host's permission checks; the DOS view refuses writes to
-// read-only files itself.
-TEST(Installation, ReadOnlyFiles) {
+// read-only files itself. A host entry that is no regular file (here a fifo)
+// is a system file: the existence test sees it, the deletion does not.
+TEST(Installation, LeftoversThatCannotBeDeleted) {
     const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
     const std::string areas = B::areaRecord("General", "GENERAL");
     const std::string leftover(500, 'b');
@@ -275,6 +290,13 @@ TEST(Installation, ReadOnlyFiles) {
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
           {"MORVEL/GENERAL.BAK", leftover}},
          readOnly("MORVEL/GENERAL.BAK")},
+        {"system leftover work file", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+         255, opening(config, "MORVEL.ARE") + report("File not found", "0002:0040"),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
+         [](const InstallationBuilder& installation) {
+             ASSERT_EQ(mkfifo(installation.hostPath("MORVEL/GENERAL.H$$").c_str(), 0644), 0);
+         }},
     };
     for (const Case& c : cases) check(c);
 }

@@ -20,7 +20,7 @@
 #include "tests/converter/conversion_oracle.h"
 #include "tests/support/installation_builder.h"
 
-#ifdef MVCVT190_PATH
+
 
 namespace {
 
@@ -76,6 +76,18 @@ private:
     int status_ = 0;
     bool waited_ = false;
 };
+
+// Whether the host directory holds a file of that name in upper case: the
+// program gives new files the case of the names it uses (".bak" included).
+bool holds(const std::string& directory, const std::string& upperName) {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(directory, ignored)) {
+        std::string name = entry.path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == upperName) return true;
+    }
+    return false;
+}
 
 TEST(Program, RunsInTheDirectoryOfTheConfiguration) {
     const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
@@ -153,30 +165,29 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
         EXPECT_TRUE(cfg == config || cfg == oracle::stamped(config)) << "configuration file half written";
     };
 
-    // Moments given by what has appeared on disk, then by growing delays
-    // until a run completes before the kill.
-    for (const char* extension : {".H$$", ".BAK"}) {
-        SCOPED_TRACE(std::string("killed when a file ") + extension + " appears");
-        InstallationBuilder installation("DATA\\");
-        build(installation);
-        Program program(installation.drives(), installation.installDirectory());
-        for (int polls = 0; polls < 200'000 && !program.exited(); ++polls) {
-            bool found = false;
-            for (const auto& entry : fs::directory_iterator(installation.hostPath("MORVEL/DATA"))) {
-                std::string ext = entry.path().extension().string();
-                for (char& ch : ext) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-                found = found || ext == extension;
+    // Moments given by what has appeared on disk: each area's work file, then
+    // its backup file (between the two renames, or later).
+    for (const std::string& name : names) {
+        for (const char* extension : {".H$$", ".BAK"}) {
+            SCOPED_TRACE("killed when " + name + extension + " appears");
+            InstallationBuilder installation("DATA\\");
+            build(installation);
+            const std::string awaited = name + extension;
+            Program program(installation.drives(), installation.installDirectory());
+            for (int polls = 0; polls < 200'000 && !program.exited(); ++polls) {
+                if (holds(installation.hostPath("MORVEL/DATA"), awaited)) {
+                    program.kill9();
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
-            if (found) {
-                program.kill9();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            program.kill9();
+            checkInvariant(installation);
         }
-        checkInvariant(installation);
     }
+    // Then moments given by growing delays, until a run completes before the kill.
     std::chrono::microseconds delay(500);
-    for (int run = 0; run < 30; ++run, delay = delay * 8 / 5) {
+    for (int run = 0; run < 60; ++run, delay = delay * 5 / 4) {
         SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
         InstallationBuilder installation("DATA\\");
         build(installation);
@@ -190,5 +201,3 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
 }
 
 }  // namespace
-
-#endif

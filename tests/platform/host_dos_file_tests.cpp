@@ -130,7 +130,7 @@ TEST(HostDosFiles, ReadOnlyIsEnforcedEvenForRoot) {
     ASSERT_NE(dos, nullptr);
 
     EXPECT_EQ(dos->deleteFile("LOCKED.TXT"), DosError::AccessDenied);
-    EXPECT_EQ(dos->renameFile("FREE.TXT", "LOCKED.TXT"), DosError::FileExists);
+    EXPECT_EQ(dos->renameFile("FREE.TXT", "LOCKED.TXT"), DosError::AccessDenied);
     auto file = dos->openFile("LOCKED.TXT");
     ASSERT_EQ(file.error, DosError::None);
     EXPECT_EQ(dos->writeAt(file.value, 6, "!", 1), DosError::AccessDenied);
@@ -189,7 +189,7 @@ TEST(HostDosFiles, RenameNeverReplaces) {
         {"AREA.H$$", "AREA.HDR", DosError::FileExists, nullptr},
         {"AREA.H$$", "area.hdr", DosError::FileExists, nullptr},
         {"AREA.H$$", "OLD.TXT", DosError::FileExists, nullptr},  // "old.txt" on the host
-        {"AREA.H$$", "LOCKED.TXT", DosError::FileExists, nullptr},
+        {"AREA.H$$", "LOCKED.TXT", DosError::AccessDenied, nullptr},
         {"AREA.HDR", "AREA.HDR", DosError::FileExists, nullptr},
         {"MISSING.HDR", "NEW.HDR", DosError::FileNotFound, nullptr},
         {"AREA.HDR", "BAD+NAME", DosError::BadFileName, nullptr},
@@ -373,4 +373,67 @@ TEST(HostDosFiles, EndingTheProgramWritesOpenFiles) {
         },
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(drives.readFile('C', "LEFT.DAT"), "held back");
+}
+
+TEST(HostDosFiles, NamesResolveByTheirDosNames) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "long file name.txt", "long");
+    drives.makeFile('C', "Caf\xC3\xA9.txt", "cafe");
+    drives.makeFile('C', "README.TXT", "upper");
+    drives.makeFile('C', "readme.txt", "lower");
+    drives.makeFile('C', "long directory/inside.txt", "inside");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* name;
+        const char* content;  // null: not found
+    } cases[] = {
+        {"LONGFI~1.TXT", "long"},
+        {"longfi~1.txt", "long"},
+        {"CAF\x90.TXT", "cafe"},
+        {"caf\x82.txt", "cafe"},
+        {"README.TXT", "upper"},
+        {"readme.txt", "upper"},
+        {"README~1.TXT", "lower"},
+        {"LONGDI~1\\INSIDE.TXT", "inside"},
+        {"C:\\longdi~1\\inside.txt", "inside"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dos->fileExists(c.name)) << c.name;
+        auto file = dos->openFile(c.name);
+        ASSERT_EQ(file.error, DosError::None) << c.name;
+        EXPECT_EQ(readAll(*dos, file.value), c.content) << c.name;
+        dos->closeFile(file.value);
+    }
+    EXPECT_EQ(dos->changeDirectory("longdi~1"), DosError::None);
+    EXPECT_EQ(dos->currentDirectory(), "C:\\LONGDI~1");
+    EXPECT_EQ(dos->deleteFile("..\\README~1.TXT"), DosError::None);
+    EXPECT_FALSE(drives.readFile('C', "readme.txt").has_value());
+    EXPECT_EQ(drives.readFile('C', "README.TXT"), "upper");
+}
+
+// Other programs change the directories while ours runs: what they made is
+// found, what they removed is missing, and open creates it anew.
+TEST(HostDosFiles, ChangesByOtherProgramsAreSeen) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "gone.txt", "old");
+    drives.makeFile('C', "stays.txt", "stays");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    ASSERT_TRUE(dos->fileExists("GONE.TXT"));
+    ASSERT_FALSE(dos->fileExists("NEW.TXT"));
+
+    std::remove(drives.path('C', "gone.txt").c_str());
+    drives.makeFile('C', "new.txt", "new");
+    EXPECT_EQ(dos->createFile("GONE.TXT").error, DosError::None);
+    EXPECT_EQ(dos->createFile("NEW.TXT").error, DosError::FileExists);
+    EXPECT_EQ(dos->renameFile("NEW.TXT", "NEWER.TXT"), DosError::None);
+    std::remove(drives.path('C', "stays.txt").c_str());
+    auto reopened = dos->openFile("STAYS.TXT");
+    ASSERT_EQ(reopened.error, DosError::None);
+    EXPECT_EQ(dos->fileLength(reopened.value).value, 0u);
+    dos->closeAll();
+    EXPECT_EQ(drives.readFile('C', "NEWER.TXT"), "new");
 }
