@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <new>
-#include <sstream>
 #include <string>
 
 #include "picker/picker_flow.h"
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
     std::string tail = platform::commandTail(argc, argv);
 
     HeldConsole console;
-    std::ostringstream errors;
+    std::string errors;
     int status;
     {
         platform::Terminal terminal = platform::openTerminal();
@@ -48,11 +47,11 @@ int main(int argc, char** argv) {
         try {
             status = picker::runPicker(*host.dos, *terminal.screen, *terminal.keyboard, console, tail, errors);
         } catch (const std::bad_alloc&) {
-            errors << "mvfile: out of memory\n";
+            errors += "mvfile: out of memory\n";
             status = picker::ExitFailed;
         }
     }
     if (!console.held().empty()) platform::makeStandardOutput()->write(console.held());
-    std::fputs(errors.str().c_str(), stderr);
+    std::fputs(errors.c_str(), stderr);
     platform::endProgram(status);
 }

@@ -114,15 +114,20 @@ Outcome actOnEntry(platform::DosServices& dos, PickerState& state, std::int16_t 
     return Outcome::Leave;
 }
 
-void reportFailure(std::ostream& errors, std::string_view what, const PickerState& state, DosError error) {
-    errors << "mvfile: " << what << ' ' << platform::cp437ToUtf8(pathIn(state.StartDirectory, ResultFileName))
-           << ": " << platform::errorText(error) << '\n';
+void reportFailure(std::string& errors, std::string_view what, const PickerState& state, DosError error) {
+    errors += "mvfile: ";
+    errors += what;
+    errors += ' ';
+    errors += platform::cp437ToUtf8(pathIn(state.StartDirectory, ResultFileName));
+    errors += ": ";
+    errors += platform::errorText(error);
+    errors += '\n';
 }
 
 // Deletes any old result file and writes the new one. The first failure ends
 // the step: an old file that stays, or a new one that is missing or short,
 // would be taken for an answer, so each is told and gives status 1.
-int settleResultFile(platform::DosServices& dos, const PickerState& state, std::ostream& errors) {
+int settleResultFile(platform::DosServices& dos, const PickerState& state, std::string& errors) {
     if (dos.fileExists(ResultFileName)) {
         DosError error = dos.deleteFile(ResultFileName);
         if (error != DosError::None) {
@@ -171,7 +176,7 @@ void restoreScreenRect(platform::TextScreen& screen, const std::uint8_t* ScreenS
 }
 
 int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform::Keyboard& keyboard,
-              platform::Console& console, std::string_view commandTail, std::ostream& errors) {
+              platform::Console& console, std::string_view commandTail, std::string& errors) {
     PickerState state;
 
     // Start-up. The save block comes first: without it nothing is drawn and
@@ -180,7 +185,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
     if (!state.ScreenSaveBuffer) {
         console.write("OM");
         console.endLine();
-        errors << "mvfile: no memory for the screen save block\n";
+        errors += "mvfile: no memory for the screen save block\n";
         return ExitFailed;
     }
     state.VideoSegment = chooseVideoSegment(screen);

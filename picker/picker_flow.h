@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,9 +21,9 @@ inline constexpr int ExitFailed = 1;
 // directories and choose a file, then goes back to the start directory,
 // leaves the choice in "_.TMP" there (none after Esc) and restores the
 // screen. "OM" goes to the console; a failure that makes the status 1 is
-// told in one line on `errors`.
+// told in one line added to `errors`.
 int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform::Keyboard& keyboard,
-              platform::Console& console, std::string_view commandTail, std::ostream& errors);
+              platform::Console& console, std::string_view commandTail, std::string& errors);
 
 // The command tail without its leading blanks and tabs; "*.*" when nothing is left.
 std::string fileMaskFromTail(std::string_view commandTail);

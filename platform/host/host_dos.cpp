@@ -37,10 +37,9 @@ bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents
     std::string hostPath = drives_.roots[driveIndex(drive)];
     std::vector<std::string> directory;
     for (const auto& component : hostComponents) {
-        auto listing = names_.listing(hostPath, false);
-        const ListedEntry* entry = listing.ok() ? listing.value->findHostName(component) : nullptr;
-        if (entry == nullptr || (entry->attribute & AttrDirectory) == 0) return false;
-        directory.push_back(entry->dosName);
+        auto entry = names_.findHostName(hostPath, component);
+        if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return false;
+        directory.push_back(entry.value.dosName);
         hostPath = joinHostPath(hostPath, component);
     }
     currentDrive_ = drive;
@@ -101,7 +100,7 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
     for (const auto& component : components) {
         auto entry = names_.find(directory.hostPath, dos::comparableName(component));
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
-        if (!entry.ok() || (entry.value.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
+        if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
         directory.parentHostPath = directory.hostPath;
         directory.hostPath = joinHostPath(directory.hostPath, entry.value.hostName);
         directory.components.push_back(entry.value.dosName);

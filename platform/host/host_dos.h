@@ -81,6 +81,10 @@ private:
     // The entry of `name` (in any case), or the reason there is none.
     DosResult<ListedEntry> findEntry(const Directory& directory, std::string_view name);
 
+    // The entries of `names` that may match: the pattern decides by name,
+    // the mask as far as the type the directory gives can tell.
+    static void selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
+                              std::vector<NameTable::Slot>& entries);
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep);
     // `kept`: the search has a slot, to let go of at its end.
     DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);

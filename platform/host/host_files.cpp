@@ -108,20 +108,27 @@ DosError HostDos::deleteFile(std::string_view name) {
     if (!dos::isWholePattern(target.value.name)) return DosError::BadFileName;
     auto pattern = dos::fcbPattern(target.value.name);
     const Directory& directory = target.value.directory;
-    auto listing = names_.listing(directory.hostPath, true);
-    if (!listing.ok()) return listing.error;
+    Descriptor opened;
+    auto names = names_.names(directory.hostPath, opened);
+    if (!names.ok()) return names.error;
+    std::vector<NameTable::Slot> entries;
+    selectEntries(*names.value, *pattern, 0, entries);
 
     bool matched = false;
     DosError refusal = DosError::None;
-    for (const auto& entry : listing.value->entries) {
+    for (NameTable::Slot slot : entries) {
+        const char* hostName = names.value->hostName(slot);
+        struct stat status {};
+        if (statEntry(opened.get(), hostName, status) != 0) continue;
+        std::uint8_t attribute = attributeOf(status.st_mode, hostName);
         // Ordinary and read-only files only: hidden, system and directories are not seen.
-        if (!dos::admittedByMask(entry.attribute, 0) || !dos::matchesPattern(entry.fcb, *pattern)) continue;
+        if (!dos::admittedByMask(attribute, 0)) continue;
         matched = true;
-        if (entry.attribute & AttrReadOnly) {
+        if (attribute & AttrReadOnly) {
             refusal = DosError::AccessDenied;
             continue;
         }
-        int error = removeFile(joinHostPath(directory.hostPath, entry.hostName));
+        int error = removeFile(joinHostPath(directory.hostPath, hostName));
         names_.invalidate(directory.hostPath);
         if (error != 0) return hostFailure(error, directory);
     }
@@ -146,7 +153,7 @@ DosError HostDos::renameFile(std::string_view from, std::string_view to) {
     if (!entry.ok()) return entry.error;
     auto taken = findEntry(toDirectory, wanted.value.dosName);
     // Never replace: a read-only file there is refused as any write to it is.
-    if (taken.ok()) return (taken.value.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
+    if (taken.ok()) return (taken.value.details.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
     if (taken.error != DosError::FileNotFound) return taken.error;
 
     int error = renameNoReplace(joinHostPath(fromDirectory.hostPath, entry.value.hostName),

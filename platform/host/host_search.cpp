@@ -1,10 +1,10 @@
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dos/attribute_mask.h"
-#include "platform/dos/packed_time.h"
 #include "platform/dos/wildcard.h"
 #include "platform/host/host_dos.h"
 #include "platform/host/posix_calls.h"
@@ -12,32 +12,74 @@
 namespace platform::host {
 namespace {
 
+// The attribute an entry will show, as far as its name and the type the
+// directory gives can tell; 0 when only a stat can (a link, or a file
+// system that gives no types).
+std::uint8_t expectedAttribute(std::uint8_t type, bool hidden) {
+    std::uint8_t attribute = 0;
+    switch (type) {
+    case DT_DIR: attribute = AttrDirectory; break;
+    case DT_REG: attribute = AttrArchive; break;
+    case DT_LNK:
+    case DT_UNKNOWN: return 0;
+    default: attribute = AttrSystem; break;
+    }
+    return hidden ? attribute | AttrHidden : attribute;
+}
+
+bool hasWildcard(const dos::FcbName& pattern) { return std::find(pattern.begin(), pattern.end(), '?') != pattern.end(); }
+
+// The one DOS name a pattern without wildcards stands for.
+std::string nameOfPattern(const dos::FcbName& pattern) {
+    std::string_view base(pattern.data(), dos::BaseLength);
+    std::string_view extension(pattern.data() + dos::BaseLength, dos::ExtensionLength);
+    std::string name(base.substr(0, base.find_last_not_of(' ') + 1));
+    std::size_t end = extension.find_last_not_of(' ');
+    if (end != std::string_view::npos) name += '.' + std::string(extension.substr(0, end + 1));
+    return name;
+}
+
+void fillRecord(std::string_view name, const EntryDetails& details, SearchRecord& record) {
+    record.attribute = details.attribute;
+    record.time = details.time;
+    record.date = details.date;
+    record.size = details.size;
+    std::memset(record.name, 0, sizeof record.name);
+    std::memcpy(record.name, name.data(), std::min(name.size(), sizeof record.name - 1));
+}
+
 // The "." or ".." entry of a directory search: a directory with the date and
 // time of the host directory it stands for.
-ListedEntry dotEntry(std::string_view name, const std::string& hostPath) {
-    ListedEntry entry;
-    entry.dosName = std::string(name);
-    entry.fcb = dos::fcbName(name);
-    entry.attribute = AttrDirectory;
+DotEntry dotEntry(std::string_view name, const std::string& hostPath) {
+    DotEntry entry{name, {}};
     struct stat status {};
-    if (statPath(hostPath, status) == 0) {
-        auto packed = dos::packDateTime(status.st_mtim.tv_sec);
-        entry.date = packed.date;
-        entry.time = packed.time;
-    }
+    if (statPath(hostPath, status) == 0) entry.details = detailsOf(status, {});
+    entry.details.attribute = AttrDirectory;
+    entry.details.size = 0;
     return entry;
 }
 
-void fillRecord(const ListedEntry& entry, SearchRecord& record) {
-    record.attribute = entry.attribute;
-    record.time = entry.time;
-    record.date = entry.date;
-    record.size = entry.size;
-    std::memset(record.name, 0, sizeof record.name);
-    std::memcpy(record.name, entry.dosName.data(), std::min(entry.dosName.size(), sizeof record.name - 1));
-}
-
 }  // namespace
+
+void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
+                            std::vector<NameTable::Slot>& entries) {
+    auto admitted = [&](std::uint8_t type, bool hidden) {
+        std::uint8_t expected = expectedAttribute(type, hidden);
+        return expected == 0 || dos::admittedByMask(expected, mask);
+    };
+    // A plain name is found directly, the names being kept in order; the
+    // stat tells whether the mask admits it.
+    if (!hasWildcard(pattern)) {
+        NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
+        if (slot != NameTable::NoSlot) entries.push_back(slot);
+        return;
+    }
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        if (!admitted(names.typeAt(position), names.hiddenAt(position))) continue;
+        NameTable::Slot slot = names.slotAt(position);
+        if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
+    }
+}
 
 DosError HostDos::findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) {
     return startSearch(pattern, attributeMask, record, true);
@@ -54,17 +96,19 @@ DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     if (!target.ok()) return target.error;
     auto fcb = dos::fcbPattern(target.value.name);
     if (!fcb) return DosError::NoMoreFiles;
-    // Every search reads the directory afresh: it shows what is there now.
-    auto listing = names_.listing(target.value.directory.hostPath, true);
-    if (!listing.ok()) return listing.error;
-
+    // Every search starts from the directory as it is now.
     SearchSource source;
-    source.listing = std::move(listing.value);
+    auto names = names_.names(target.value.directory.hostPath, source.directory);
+    if (!names.ok()) return names.error;
+    source.names = names.value;
+
     const Directory& directory = target.value.directory;
-    if (!directory.components.empty()) {
-        source.dots.push_back(dotEntry(".", directory.hostPath));
-        source.dots.push_back(dotEntry("..", directory.parentHostPath));
+    if (!directory.components.empty() && dos::admittedByMask(AttrDirectory, mask)) {
+        for (auto dot : {dotEntry(".", directory.hostPath), dotEntry("..", directory.parentHostPath)})
+            if (dos::matchesPattern(dos::fcbName(dot.name), *fcb)) source.dots.push_back(dot);
     }
+    selectEntries(*source.names, *fcb, mask, source.entries);
+
     SearchState state;
     state.mask = mask;
     state.pattern = *fcb;
@@ -88,10 +132,22 @@ DosError HostDos::findNext(SearchRecord& record) {
 
 DosError HostDos::continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept) {
     while (state.position < source.size()) {
-        const ListedEntry& entry = source.at(state.position++);
-        if (!dos::admittedByMask(entry.attribute, state.mask) || !dos::matchesPattern(entry.fcb, state.pattern))
-            continue;
-        fillRecord(entry, record);
+        std::size_t position = state.position++;
+        if (position < source.dots.size()) {
+            fillRecord(source.dots[position].name, source.dots[position].details, record);
+            if (kept) storeSearch(state, record);
+            return DosError::None;
+        }
+        // One stat for each entry the search comes to, made now: what it
+        // reports is never older than the search. An entry gone since is
+        // passed over.
+        NameTable::Slot slot = source.entries[position - source.dots.size()];
+        const char* hostName = source.names->hostName(slot);
+        struct stat status {};
+        if (statEntry(source.directory.get(), hostName, status) != 0) continue;
+        EntryDetails details = detailsOf(status, hostName);
+        if (!dos::admittedByMask(details.attribute, state.mask)) continue;
+        fillRecord(source.names->dosName(slot), details, record);
         if (kept) storeSearch(state, record);
         return DosError::None;
     }

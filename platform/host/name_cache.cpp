@@ -1,71 +1,19 @@
 #include "platform/host/name_cache.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <numeric>
-#include <optional>
-#include <unordered_set>
 
-#include "platform/cp437.h"
 #include "platform/dos/packed_time.h"
-#include "platform/host/posix_calls.h"
-#include "platform/host/short_alias.h"
 
 namespace platform::host {
+namespace {
 
-std::vector<std::string> DirectoryNames::assign(const std::vector<std::string>& hostNames) {
-    std::vector<std::size_t> order(hostNames.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
+DosError readFailure(int error) { return error == ENOENT ? DosError::PathNotFound : dosErrorFromErrno(error); }
 
-    std::vector<std::string> names(hostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hostNames.size() * 2);
-    auto claim = [&](std::size_t i, const std::string& name) {
-        if (!taken.insert(name).second) return false;
-        names[i] = name;
-        return true;
-    };
-
-    std::vector<std::size_t> newcomers;
-    for (std::size_t i : order) {
-        auto kept = given_.find(hostNames[i]);
-        if (kept == given_.end() || !claim(i, kept->second)) newcomers.push_back(i);
-    }
-
-    std::vector<std::optional<std::string>> own(hostNames.size());
-    for (std::size_t i : newcomers) own[i] = ownDosName(hostNames[i]);
-    auto inUpperCase = [&](std::size_t i) {
-        std::string cp437;
-        return utf8ToCp437(hostNames[i], cp437) && cp437 == *own[i];
-    };
-    for (std::size_t i : newcomers)
-        if (own[i] && inUpperCase(i)) claim(i, *own[i]);
-    for (std::size_t i : newcomers)
-        if (own[i] && names[i].empty()) claim(i, *own[i]);
-    for (std::size_t i : newcomers) {
-        if (!names[i].empty()) continue;
-        AliasBasis basis = aliasBasis(hostNames[i]);
-        for (unsigned attempt = 1; !claim(i, aliasCandidate(basis, attempt)); ++attempt) {
-        }
-    }
-
-    for (std::size_t i : newcomers) given_[hostNames[i]] = names[i];
-    return names;
-}
-
-const ListedEntry* Listing::find(std::string_view dosName) const {
-    auto at = std::lower_bound(entries.begin(), entries.end(), dosName,
-                               [](const ListedEntry& entry, std::string_view name) { return entry.dosName < name; });
-    return at != entries.end() && at->dosName == dosName ? &*at : nullptr;
-}
-
-const ListedEntry* Listing::findHostName(std::string_view hostName) const {
-    for (const auto& entry : entries)
-        if (entry.hostName == hostName) return &entry;
-    return nullptr;
-}
+}  // namespace
 
 std::uint8_t attributeOf(mode_t mode, std::string_view hostName) {
     std::uint8_t attribute = 0;
@@ -81,71 +29,95 @@ std::uint8_t attributeOf(mode_t mode, std::string_view hostName) {
     return attribute;
 }
 
-DosError NameCache::read(const std::string& hostDirectory, Directory& directory) {
-    std::vector<HostEntry> found;
-    int error = readDirectory(hostDirectory, found);
-    if (error != 0) return error == ENOENT ? DosError::PathNotFound : dosErrorFromErrno(error);
+EntryDetails detailsOf(const struct stat& status, std::string_view hostName) {
+    EntryDetails details;
+    details.attribute = attributeOf(status.st_mode, hostName);
+    auto packed = dos::packDateTime(status.st_mtim.tv_sec);
+    details.date = packed.date;
+    details.time = packed.time;
+    // Sizes are 32 bits: a larger file shows the largest size they can say.
+    if (S_ISREG(status.st_mode))
+        details.size = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), std::numeric_limits<std::uint32_t>::max()));
+    return details;
+}
 
-    std::vector<std::string> hostNames;
-    hostNames.reserve(found.size());
-    for (const auto& entry : found) hostNames.push_back(entry.name);
-    std::vector<std::string> dosNames = directory.names.assign(hostNames);
+DosError NameCache::update(int descriptor, Directory& directory) {
+    DirectoryStamp stamp;
+    int error = stampOf(descriptor, stamp);
+    if (error != 0) return dosErrorFromErrno(error);
+    if (directory.trusted && sameStamp(stamp, directory.stamp)) return DosError::None;
 
-    auto listing = std::make_shared<Listing>();
-    listing->entries.reserve(found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        ListedEntry entry;
-        entry.hostName = std::move(found[i].name);
-        entry.dosName = std::move(dosNames[i]);
-        entry.fcb = dos::fcbName(entry.dosName);
-        entry.attribute = attributeOf(found[i].mode, entry.hostName);
-        auto packed = dos::packDateTime(found[i].modified);
-        entry.date = packed.date;
-        entry.time = packed.time;
-        // Sizes are 32 bits: a larger file shows the largest size they can say.
-        if (S_ISREG(found[i].mode))
-            entry.size = static_cast<std::uint32_t>(
-                std::min<std::uint64_t>(found[i].size, std::numeric_limits<std::uint32_t>::max()));
-        listing->entries.push_back(std::move(entry));
-    }
-    std::sort(listing->entries.begin(), listing->entries.end(),
-              [](const ListedEntry& a, const ListedEntry& b) { return a.dosName < b.dosName; });
-    directory.listing = std::move(listing);
-    directory.stale = false;
+    directory.trusted = false;
+    directory.names.beginReading();
+    DirectoryReader reader(descriptor);
+    std::string_view name;
+    std::uint8_t type = 0;
+    while (reader.next(name, type)) directory.names.see(name, type);
+    if (reader.error() != 0) return dosErrorFromErrno(reader.error());
+    directory.names.endReading();
+    directory.stamp = stamp;
+    directory.trusted = stampIsSettled(stamp);
     return DosError::None;
 }
 
-DosResult<std::shared_ptr<const Listing>> NameCache::listing(const std::string& hostDirectory, bool fresh) {
+DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirectory, Descriptor* opened) {
     Directory& directory = directories_[hostDirectory];
-    if (fresh || directory.stale || !directory.listing) {
-        DosError error = read(hostDirectory, directory);
-        if (error != DosError::None) return {nullptr, error};
+    // A directory whose times show no change since its reading is not read again.
+    if (opened == nullptr && directory.trusted) {
+        DirectoryStamp stamp;
+        int error = stampOfPath(hostDirectory, stamp);
+        if (error != 0) return {nullptr, readFailure(error)};
+        if (sameStamp(stamp, directory.stamp)) return {&directory, DosError::None};
     }
-    return {directory.listing, DosError::None};
+    Descriptor local;
+    Descriptor& descriptor = opened != nullptr ? *opened : local;
+    int error = openDirectory(hostDirectory, descriptor);
+    if (error != 0) return {nullptr, readFailure(error)};
+    DosError failure = update(descriptor.get(), directory);
+    if (failure != DosError::None) return {nullptr, failure};
+    return {&directory, DosError::None};
+}
+
+DosResult<const NameTable*> NameCache::names(const std::string& hostDirectory, Descriptor& directory) {
+    auto found = current(hostDirectory, &directory);
+    if (!found.ok()) return {nullptr, found.error};
+    return {&found.value->names, DosError::None};
+}
+
+DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, NameTable::Slot slot,
+                                        const NameTable& names) {
+    if (slot == NameTable::NoSlot) return {{}, DosError::FileNotFound};
+    ListedEntry found;
+    found.hostName = names.hostName(slot);
+    struct stat status {};
+    if (statEntry(AT_FDCWD, joinHostPath(hostDirectory, found.hostName).c_str(), status) != 0) {
+        // Gone since the reading: the next look reads the directory again.
+        invalidate(hostDirectory);
+        return {{}, DosError::FileNotFound};
+    }
+    found.dosName = names.dosName(slot);
+    found.details = detailsOf(status, found.hostName);
+    return {std::move(found), DosError::None};
 }
 
 DosResult<ListedEntry> NameCache::find(const std::string& hostDirectory, std::string_view dosName) {
-    Directory& directory = directories_[hostDirectory];
-    bool readNow = directory.stale || !directory.listing;
-    if (readNow) {
-        DosError error = read(hostDirectory, directory);
-        if (error != DosError::None) return {{}, error};
-    }
-    const ListedEntry* entry = directory.listing->find(dosName);
-    // A kept listing misses what other programs made since, and may still
-    // hold what they removed: either way, one fresh reading settles it.
-    if (!readNow && (entry == nullptr || !entryExists(joinHostPath(hostDirectory, entry->hostName)))) {
-        DosError error = read(hostDirectory, directory);
-        if (error != DosError::None) return {{}, error};
-        entry = directory.listing->find(dosName);
-    }
-    if (entry == nullptr) return {{}, DosError::FileNotFound};
-    return {*entry, DosError::None};
+    auto directory = current(hostDirectory, nullptr);
+    if (!directory.ok()) return {{}, directory.error};
+    const NameTable& names = directory.value->names;
+    return entry(hostDirectory, names.findDosName(dosName), names);
+}
+
+DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory, std::string_view hostName) {
+    auto directory = current(hostDirectory, nullptr);
+    if (!directory.ok()) return {{}, directory.error};
+    const NameTable& names = directory.value->names;
+    return entry(hostDirectory, names.findHostName(hostName), names);
 }
 
 void NameCache::invalidate(const std::string& hostDirectory) {
     auto at = directories_.find(hostDirectory);
-    if (at != directories_.end()) at->second.stale = true;
+    if (at != directories_.end()) at->second.trusted = false;
 }
 
 }  // namespace platform::host

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 namespace platform::host {
@@ -42,38 +43,108 @@ DosError dosErrorFromErrno(int error) {
     }
 }
 
-int readDirectory(const std::string& path, std::vector<HostEntry>& entries) {
-    entries.clear();
-    DIR* directory = opendir(path.c_str());
-    if (directory == nullptr) return errno;
-    int descriptor = dirfd(directory);
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        dirent* item = readdir(directory);
-        if (item == nullptr) {
-            error = errno;
-            break;
-        }
-        std::string_view name = item->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat status {};
-        if (fstatat(descriptor, item->d_name, &status, 0) != 0 &&
-            fstatat(descriptor, item->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        entries.push_back({std::string(name), status.st_mode, static_cast<std::uint64_t>(status.st_size),
-                           status.st_mtim.tv_sec});
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) close(descriptor_);
+        descriptor_ = other.release();
     }
-    closedir(directory);
-    return error;
+    return *this;
+}
+
+Descriptor::~Descriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+}
+
+int Descriptor::release() {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
+namespace {
+
+// Longer than a tick of the kernel's coarse clock plus the two seconds in
+// which FAT keeps its times.
+constexpr time_t SettledSeconds = 3;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool before(const timespec& time, const timespec& limit) {
+    return time.tv_sec < limit.tv_sec || (time.tv_sec == limit.tv_sec && time.tv_nsec < limit.tv_nsec);
+}
+
+void fillStamp(const struct stat& status, DirectoryStamp& stamp) {
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.modified = status.st_mtim;
+    stamp.changed = status.st_ctim;
+}
+
+}  // namespace
+
+bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
+    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
+           sameTime(a.changed, b.changed);
+}
+
+bool stampIsSettled(const DirectoryStamp& stamp) {
+    timespec limit = stamp.takenAt;
+    limit.tv_sec -= SettledSeconds;
+    return before(stamp.modified, limit) && before(stamp.changed, limit);
+}
+
+int openDirectory(const std::string& path, Descriptor& directory) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    directory = Descriptor(descriptor);
+    return 0;
+}
+
+int stampOf(int directory, DirectoryStamp& stamp) {
+    clock_gettime(CLOCK_REALTIME, &stamp.takenAt);
+    struct stat status {};
+    if (fstat(directory, &status) != 0) return errno;
+    fillStamp(status, stamp);
+    return 0;
+}
+
+int stampOfPath(const std::string& path, DirectoryStamp& stamp) {
+    clock_gettime(CLOCK_REALTIME, &stamp.takenAt);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return errno;
+    if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+    fillStamp(status, stamp);
+    return 0;
+}
+
+bool DirectoryReader::next(std::string_view& name, std::uint8_t& type) {
+    for (;;) {
+        if (at_ >= filled_) {
+            if (ended_) return false;
+            ssize_t got = getdents64(directory_, buffer_, sizeof buffer_);
+            if (got <= 0) {
+                error_ = got < 0 ? errno : 0;
+                ended_ = true;
+                return false;
+            }
+            filled_ = static_cast<std::size_t>(got);
+            at_ = 0;
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + at_);
+        at_ += entry->d_reclen;
+        name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        type = entry->d_type;
+        return true;
+    }
+}
+
+int statEntry(int directory, const char* name, struct stat& status) {
+    if (fstatat(directory, name, &status, 0) == 0) return 0;
+    return fstatat(directory, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 int statPath(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0 ? 0 : errno; }
-
-bool entryExists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
 
 std::string joinHostPath(const std::string& directory, std::string_view name) {
     std::string path = directory;

@@ -20,24 +20,69 @@ namespace platform::host {
 // missing too says "Path not found" instead.
 DosError dosErrorFromErrno(int error);
 
-// One entry of a host directory as a single stat sees it (the target of a
-// symbolic link; the link itself when the target is missing).
-struct HostEntry {
-    std::string name;
-    mode_t mode = 0;
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
+// An open descriptor, closed when it goes.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    Descriptor(Descriptor&& other) noexcept : descriptor_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept;
+    ~Descriptor();
+    int get() const { return descriptor_; }
+    int release();
+
+private:
+    int descriptor_ = -1;
 };
 
-// Every entry but "." and "..": one pass of readdir, one stat per entry, no
-// file opened. An entry that vanishes between the two is left out.
-int readDirectory(const std::string& path, std::vector<HostEntry>& entries);
+// What tells whether a directory's entries changed: any entry made, removed
+// or renamed in it sets its modification and change times to the present.
+struct DirectoryStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    timespec takenAt{};  // the clock when the stamp was taken (just before)
+};
+
+// The same directory with the same times.
+bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b);
+
+// Whether no change can hide behind the stamp's times: they lie far enough
+// before the moment it was taken that a later change, even one stamped by a
+// coarse clock or a file system that keeps whole seconds (FAT keeps two),
+// shows as other times.
+bool stampIsSettled(const DirectoryStamp& stamp);
+
+// A directory opened for reading its entries (and finding them by name).
+int openDirectory(const std::string& path, Descriptor& directory);
+int stampOf(int directory, DirectoryStamp& stamp);
+int stampOfPath(const std::string& path, DirectoryStamp& stamp);
+
+// Reads a directory's entries in large steps, one at a time, without
+// keeping them: "." and ".." are passed over.
+class DirectoryReader {
+public:
+    explicit DirectoryReader(int directory) : directory_(directory) {}
+    // False at the end, or on a failure, which error() then gives.
+    bool next(std::string_view& name, std::uint8_t& type);
+    int error() const { return error_; }
+
+private:
+    int directory_;
+    int error_ = 0;
+    std::size_t filled_ = 0;
+    std::size_t at_ = 0;
+    bool ended_ = false;
+    alignas(8) char buffer_[32768];
+};
+
+// The entry `name` of an open directory as stat sees it: the target of a
+// symbolic link, or the link itself when the target is missing.
+int statEntry(int directory, const char* name, struct stat& status);
 
 // stat, following symbolic links.
 int statPath(const std::string& path, struct stat& status);
-
-// Whether the entry itself is there (a broken link is).
-bool entryExists(const std::string& path);
 
 std::string joinHostPath(const std::string& directory, std::string_view name);
 

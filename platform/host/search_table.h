@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,16 +19,22 @@
 
 namespace platform::host {
 
-// What one search walks through: "." and ".." (none at a drive's root), then
-// the directory's entries.
-struct SearchSource {
-    std::vector<ListedEntry> dots;
-    std::shared_ptr<const Listing> listing;
+// A "." or ".." entry, filled when the search starts.
+struct DotEntry {
+    std::string_view name;
+    EntryDetails details;
+};
 
-    std::size_t size() const { return dots.size() + listing->entries.size(); }
-    const ListedEntry& at(std::size_t position) const {
-        return position < dots.size() ? dots[position] : listing->entries[position - dots.size()];
-    }
+// What one search walks through: "." and ".." (none at a drive's root), then
+// the entries that may match, as named when the search started. Each of
+// those is looked at (stat) only when the search comes to it.
+struct SearchSource {
+    std::vector<DotEntry> dots;
+    const NameTable* names = nullptr;
+    std::vector<NameTable::Slot> entries;
+    Descriptor directory;  // the directory searched, for the stat of each entry
+
+    std::size_t size() const { return dots.size() + entries.size(); }
 };
 
 struct SearchState {

@@ -1,5 +1,7 @@
 #include "platform/host/short_alias.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/dos/short_name.h"
 
@@ -36,14 +38,35 @@ std::uint16_t hashOf(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> ownDosName(std::string_view hostName) {
-    std::string cp437;
-    if (!utf8ToCp437(hostName, cp437)) return std::nullopt;
-    auto parts = dos::parseShortName(cp437);
-    if (!parts || dos::isDeviceName(cp437)) return std::nullopt;
+OwnName ownName(std::string_view hostName) {
+    OwnName own;
+    // Most host names are plain ASCII: they are their own code page 437 text.
+    std::string converted;
+    std::string_view text = hostName;
+    if (std::any_of(hostName.begin(), hostName.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+        if (!utf8ToCp437(hostName, converted)) return own;
+        text = converted;
+    }
+    if (text.size() > sizeof own.dos) return own;
+    std::size_t dot = text.find('.');
+    std::string_view base = text.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
     // "README." would read as "README": a name that needs the dot dropped is no name of its own.
-    if (!cp437.empty() && cp437.back() == '.') return std::nullopt;
-    return dos::dosNameOf(*parts);
+    if (base.empty() || base.size() > dos::BaseLength || extension.size() > dos::ExtensionLength ||
+        (dot != std::string_view::npos && extension.empty()))
+        return own;
+    auto nameCharacters = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return dos::isNameCharacter(static_cast<std::uint8_t>(c)); });
+    };
+    if (!nameCharacters(base) || !nameCharacters(extension) || dos::isDeviceName(text)) return own;
+    own.upperCase = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto upper = static_cast<char>(dos::upperCase(static_cast<std::uint8_t>(text[i])));
+        own.dos[i] = upper;
+        own.upperCase = own.upperCase && upper == text[i];
+    }
+    own.valid = true;
+    return own;
 }
 
 AliasBasis aliasBasis(std::string_view hostName) {

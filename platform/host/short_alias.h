@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/dos/short_name.h"
 
 // How a host name (UTF-8, or any bytes) becomes a DOS name: its own name when
 // it is a valid 8.3 name once converted to code page 437 and upper-cased,
@@ -11,10 +12,19 @@
 
 namespace platform::host {
 
+// "NAME.EXT" at its longest.
+inline constexpr std::size_t DosNameSize = dos::BaseLength + 1 + dos::ExtensionLength;
+
 // The DOS name a host name may keep as its own: valid UTF-8, every character
 // in code page 437, a valid 8.3 name (no leading or trailing dot, no blank,
 // no forbidden character), not a device name. Upper-cased as MS-DOS does.
-std::optional<std::string> ownDosName(std::string_view hostName);
+struct OwnName {
+    bool valid = false;
+    bool upperCase = false;  // the host name is its DOS name as it stands
+    char dos[DosNameSize]{};  // NUL-padded
+};
+
+OwnName ownName(std::string_view hostName);
 
 // What an alias is made of: the host name in code page 437 and upper case,
 // blanks and leading dots dropped, the other dots but the last dropped,

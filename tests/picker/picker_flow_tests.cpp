@@ -55,7 +55,7 @@ Outcome runWith(platform::DosServices& dos, MemoryScreen& screen, const std::vec
     ScriptedKeys keyboard;
     for (Key key : keys) keyboard.push(key);
     RecordedConsole console;
-    std::ostringstream errors;
+    std::string errors;
     Outcome run;
     try {
         run.status = picker::runPicker(dos, screen, keyboard, console, tail, errors);
@@ -63,7 +63,7 @@ Outcome runWith(platform::DosServices& dos, MemoryScreen& screen, const std::vec
     } catch (const KeysExhausted&) {
     }
     run.output = console.text();
-    run.errors = errors.str();
+    run.errors = errors;
     return run;
 }
 

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,15 +6,29 @@
 #include <set>
 
 #include "platform/dos/short_name.h"
-#include "platform/host/name_cache.h"
+#include "platform/host/name_table.h"
 
-using platform::host::DirectoryNames;
+using platform::host::NameTable;
 
 namespace {
 
+// One reading of a directory holding these host names: their DOS names, in
+// the same order.
+std::vector<std::string> settle(NameTable& names, const std::vector<std::string>& hostNames) {
+    names.beginReading();
+    for (const auto& name : hostNames) names.see(name, DT_REG);
+    names.endReading();
+    std::vector<std::string> dosNames;
+    for (const auto& name : hostNames) {
+        NameTable::Slot slot = names.findHostName(name);
+        dosNames.emplace_back(slot == NameTable::NoSlot ? "" : names.dosName(slot));
+    }
+    return dosNames;
+}
+
 std::string onlyName(const std::string& hostName) {
-    DirectoryNames names;
-    return names.assign({hostName})[0];
+    NameTable names;
+    return settle(names, {hostName})[0];
 }
 
 }  // namespace
@@ -67,16 +82,16 @@ TEST(ShortAlias, ClashesInOneDirectory) {
         {"numbers follow the order", {"longfilename2.txt", "longfilename1.txt"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
     };
     for (const auto& c : cases) {
-        DirectoryNames names;
-        EXPECT_EQ(names.assign(c.hostNames), c.dosNames) << c.why;
+        NameTable names;
+        EXPECT_EQ(settle(names, c.hostNames), c.dosNames) << c.why;
     }
 }
 
 TEST(ShortAlias, ManyCollisionsTakeTheHashedForm) {
     std::vector<std::string> hostNames;
     for (int i = 0; i < 10000; ++i) hostNames.push_back("message number " + std::to_string(i) + ".text");
-    DirectoryNames names;
-    auto dosNames = names.assign(hostNames);
+    NameTable names;
+    auto dosNames = settle(names, hostNames);
 
     std::set<std::string> unique(dosNames.begin(), dosNames.end());
     EXPECT_EQ(unique.size(), hostNames.size());
@@ -100,10 +115,10 @@ TEST(ShortAlias, SameContentsGiveSameNames) {
                                           "x.tar.gz", "longfilename3.txt", "longfilename4.txt", "longfilename5.txt",
                                           "longfilename6.txt"};
     std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
-    DirectoryNames first;
-    DirectoryNames second;
-    auto forward = first.assign(hostNames);
-    auto backward = second.assign(reversed);
+    NameTable first;
+    NameTable second;
+    auto forward = settle(first, hostNames);
+    auto backward = settle(second, reversed);
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
 }
@@ -120,8 +135,8 @@ TEST(ShortAlias, NamesHandedOutAreNeverRenumbered) {
         {"upper case arrives late", {"readme.txt"}, {"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
     };
     for (const auto& c : cases) {
-        DirectoryNames names;
-        names.assign(c.before);
-        EXPECT_EQ(names.assign(c.after), c.dosNamesAfter) << c.why;
+        NameTable names;
+        settle(names, c.before);
+        EXPECT_EQ(settle(names, c.after), c.dosNamesAfter) << c.why;
     }
 }

@@ -1,0 +1,258 @@
+#include "platform/host/name_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::host {
+namespace {
+
+// FNV-1a: host and DOS names are short, and any spread will do.
+std::uint32_t hashOf(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+std::string_view paddedText(const char (&name)[DosNameSize]) { return {name, strnlen(name, DosNameSize)}; }
+
+// DOS names compared as byte strings, which is the order of searches: the
+// NUL padding puts "A" before "A.B" before "AB".
+inline bool dosNameBefore(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
+    static_assert(DosNameSize == 12);
+    std::uint64_t headA, headB;
+    std::uint32_t tailA, tailB;
+    std::memcpy(&headA, a, 8);
+    std::memcpy(&headB, b, 8);
+    if (headA != headB) return __builtin_bswap64(headA) < __builtin_bswap64(headB);
+    std::memcpy(&tailA, a + 8, 4);
+    std::memcpy(&tailB, b + 8, 4);
+    return __builtin_bswap32(tailA) < __builtin_bswap32(tailB);
+}
+
+bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
+    return std::memcmp(a, b, DosNameSize) == 0;
+}
+
+// Open addressing keeps these indexes to one array of slot numbers.
+std::size_t tableSizeFor(std::size_t count) {
+    std::size_t size = 64;
+    while (size < count * 2) size *= 2;
+    return size;
+}
+
+}  // namespace
+
+// The DOS names taken in one reading: a new name must differ from all of them.
+class NameTable::TakenNames {
+public:
+    TakenNames(const std::vector<Name>& names, std::size_t expected)
+        : names_(names), slots_(tableSizeFor(expected), NoSlot) {}
+
+    // Takes the slot's DOS name; false when another slot has it already.
+    bool claim(Slot slot) {
+        std::string_view name = paddedText(names_[slot].dos);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == NoSlot) {
+                slots_[at] = slot;
+                return true;
+            }
+            if (sameDosName(names_[slots_[at]].dos, names_[slot].dos)) return false;
+        }
+    }
+
+private:
+    const std::vector<Name>& names_;
+    std::vector<Slot> slots_;
+};
+
+void NameTable::beginReading() {
+    // After a reading that never ended, no name counts as present before:
+    // each must claim its DOS name again.
+    reading_ += complete_ ? 1 : 2;
+    complete_ = false;
+    present_.clear();
+    unsettled_.clear();
+    if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
+}
+
+void NameTable::see(std::string_view hostName, std::uint8_t type) {
+    std::uint8_t kind = static_cast<std::uint8_t>((type & TypeBits) | (hostName.front() == '.' ? HiddenBit : 0));
+    std::uint32_t hash = hashOf(hostName);
+    Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
+    if (slot != NoSlot) {
+        Name& name = names_[slot];
+        // A directory changed while it is read may give an entry twice.
+        if (name.reading == reading_) return;
+        bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0';
+        name.reading = reading_;
+        name.type = kind;
+        (settled ? present_ : unsettled_).push_back(slot);
+        return;
+    }
+    auto host = static_cast<std::uint32_t>(text_.size());
+    text_.insert(text_.end(), hostName.begin(), hostName.end());
+    text_.push_back('\0');
+    slot = addName(host, kind);
+    indexHostName(slot, hash);
+    unsettled_.push_back(slot);
+}
+
+NameTable::Slot NameTable::addName(std::uint32_t host, std::uint8_t kind) {
+    Name name;
+    name.host = host;
+    name.reading = reading_;
+    name.type = kind;
+    names_.push_back(name);
+    return static_cast<Slot>(names_.size() - 1);
+}
+
+std::size_t NameTable::hostIndexAt(std::string_view hostName, std::uint32_t hash) const {
+    std::size_t mask = hostIndex_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Indexed& entry = hostIndex_[at];
+        if (entry.slot == NoSlot) return at;
+        if (entry.hash != hash) continue;
+        const char* stored = this->hostName(entry.slot);
+        if (std::strncmp(stored, hostName.data(), hostName.size()) == 0 && stored[hostName.size()] == '\0') return at;
+    }
+}
+
+void NameTable::indexHostName(Slot slot, std::uint32_t hash) {
+    // Several slots may share a host name (one whose DOS name was taken while
+    // it was gone gets a new slot): the index keeps the newest.
+    std::size_t at = hostIndexAt(hostName(slot), hash);
+    if (hostIndex_[at].slot == NoSlot) {
+        if ((indexed_ + 1) * 4 > hostIndex_.size() * 3) {
+            std::vector<Indexed> old(hostIndex_.size() * 2);
+            old.swap(hostIndex_);
+            std::size_t mask = hostIndex_.size() - 1;
+            for (const Indexed& entry : old) {
+                if (entry.slot == NoSlot) continue;
+                std::size_t free = entry.hash & mask;
+                while (hostIndex_[free].slot != NoSlot) free = (free + 1) & mask;
+                hostIndex_[free] = entry;
+            }
+            at = hostIndexAt(hostName(slot), hash);
+        }
+        ++indexed_;
+    }
+    hostIndex_[at] = {slot, hash};
+}
+
+void NameTable::endReading() {
+    if (!unsettled_.empty()) settleNewNames(unsettled_);
+    unsettled_.clear();
+    unsettled_.shrink_to_fit();
+    sortByDosName(present_);
+    complete_ = true;
+}
+
+void NameTable::sortByDosName(std::vector<Slot>& slots) const {
+    // Sorted as keys side by side: far quicker than through the slots.
+    struct Keyed {
+        std::uint64_t head;
+        std::uint32_t tail;
+        Slot slot;
+    };
+    std::vector<Keyed> keyed(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const char* dos = names_[slots[i]].dos;
+        std::memcpy(&keyed[i].head, dos, 8);
+        std::memcpy(&keyed[i].tail, dos + 8, 4);
+        keyed[i].head = __builtin_bswap64(keyed[i].head);
+        keyed[i].tail = __builtin_bswap32(keyed[i].tail);
+        keyed[i].slot = slots[i];
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return a.head != b.head ? a.head < b.head : a.tail < b.tail;
+    });
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
+}
+
+void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
+    TakenNames taken(names_, present_.size() + unsettled.size());
+    for (Slot slot : present_) taken.claim(slot);
+
+    // Sorted order decides between names that clash, so that the same
+    // contents always give the same names.
+    auto byHostName = [this](Slot a, Slot b) { return std::strcmp(hostName(a), hostName(b)) < 0; };
+    std::vector<Slot> returning;
+    std::vector<Slot> fresh;
+    for (Slot slot : unsettled) (names_[slot].dos[0] != '\0' ? returning : fresh).push_back(slot);
+    std::sort(returning.begin(), returning.end(), byHostName);
+    for (Slot slot : returning) {
+        if (taken.claim(slot)) {
+            present_.push_back(slot);
+            continue;
+        }
+        // Its old name went to another entry meanwhile: it gets a new slot,
+        // and searches that still hold the old one keep seeing the old name.
+        Slot renamed = addName(names_[slot].host, names_[slot].type);
+        indexHostName(renamed, hashOf(hostName(renamed)));
+        fresh.push_back(renamed);
+    }
+
+    // A valid name in upper case can only clash with names already given, so
+    // the order matters only for the rest.
+    std::vector<Slot> later;
+    for (Slot slot : fresh) {
+        OwnName own = ownName(hostName(slot));
+        std::memcpy(names_[slot].dos, own.dos, DosNameSize);
+        if (own.valid && own.upperCase && taken.claim(slot)) {
+            present_.push_back(slot);
+            continue;
+        }
+        if (!own.valid) names_[slot].dos[0] = '\0';
+        later.push_back(slot);
+    }
+    std::sort(later.begin(), later.end(), byHostName);
+    for (Slot slot : later) {
+        if (names_[slot].dos[0] == '\0') continue;
+        if (taken.claim(slot)) {
+            present_.push_back(slot);
+        } else {
+            names_[slot].dos[0] = '\0';
+        }
+    }
+    for (Slot slot : later) {
+        if (names_[slot].dos[0] != '\0') continue;
+        AliasBasis basis = aliasBasis(hostName(slot));
+        for (unsigned attempt = 1;; ++attempt) {
+            std::string alias = aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
+            if (taken.claim(slot)) break;
+        }
+        present_.push_back(slot);
+    }
+}
+
+std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }
+
+dos::FcbName NameTable::fcbName(Slot slot) const {
+    dos::FcbName fcb;
+    fcb.fill(' ');
+    std::string_view name = dosName(slot);
+    std::size_t dot = name.find('.');
+    name.substr(0, dot).copy(fcb.data(), dos::BaseLength);
+    if (dot != std::string_view::npos) name.substr(dot + 1).copy(fcb.data() + dos::BaseLength, dos::ExtensionLength);
+    return fcb;
+}
+
+NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
+    if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
+    char key[DosNameSize]{};
+    dosName.copy(key, DosNameSize);
+    auto at = std::lower_bound(present_.begin(), present_.end(), key,
+                               [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+    return at != present_.end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
+}
+
+NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
+    if (hostIndex_.empty() || hostName.empty()) return NoSlot;
+    Slot slot = hostIndex_[hostIndexAt(hostName, hashOf(hostName))].slot;
+    return slot != NoSlot && names_[slot].reading == reading_ && complete_ ? slot : NoSlot;
+}
+
+}  // namespace platform::host

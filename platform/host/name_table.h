@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/wildcard.h"
+#include "platform/host/short_alias.h"
+
+// The DOS names of one host directory, kept for the whole run in little
+// room: the host names in one block of text, and for each a fixed-size DOS
+// name. A directory of 10,000 entries costs a few hundred kilobytes, and
+// reading it again only settles the names that are new.
+
+namespace platform::host {
+
+class NameTable {
+public:
+    // A host name with the DOS name it was given. Never changed once made, so
+    // a search may keep slots while the table is read again.
+    using Slot = std::uint32_t;
+    static constexpr Slot NoSlot = UINT32_MAX;
+
+    // One reading of the directory: every host name present is seen once,
+    // with the type the directory gives for it (DT_DIR, DT_REG, ... or
+    // DT_UNKNOWN). When the reading ends, names that were present at the
+    // last reading keep their DOS names; the others are settled over the
+    // host names in sorted order: a name given before comes back when it is
+    // free, then the valid 8.3 names already in upper case, then the other
+    // valid ones, then aliases for the rest. So the same contents always give
+    // the same names, and "README.TXT" keeps its name beside "readme.txt".
+    void beginReading();
+    void see(std::string_view hostName, std::uint8_t type);
+    void endReading();
+
+    // The entries of the last reading, in DOS name order.
+    std::size_t size() const { return present_.size(); }
+    Slot slotAt(std::size_t position) const { return present_[position]; }
+    std::uint8_t typeAt(std::size_t position) const { return names_[present_[position]].type & TypeBits; }
+    bool hiddenAt(std::size_t position) const { return (names_[present_[position]].type & HiddenBit) != 0; }
+
+    // NUL-terminated, as the host calls take it.
+    const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
+    std::string_view dosName(Slot slot) const;
+    dos::FcbName fcbName(Slot slot) const;
+
+    // The slot of the entry of the last reading with that DOS name (upper
+    // case) or host name; NoSlot when there is none.
+    Slot findDosName(std::string_view dosName) const;
+    Slot findHostName(std::string_view hostName) const;
+
+private:
+    static constexpr std::uint8_t TypeBits = 0x0F;
+    static constexpr std::uint8_t HiddenBit = 0x80;
+
+    struct Name {
+        std::uint32_t host = 0;     // offset of the host name in text_
+        std::uint32_t reading = 0;  // the last reading that saw it
+        char dos[DosNameSize]{};    // NUL-padded; empty while being settled
+        std::uint8_t type = 0;      // as seen last, with HiddenBit
+    };
+
+    class TakenNames;
+
+    // One host name in the index, with its hash to pass over the others quickly.
+    struct Indexed {
+        Slot slot = NoSlot;
+        std::uint32_t hash = 0;
+    };
+
+    Slot addName(std::uint32_t host, std::uint8_t kind);
+    void indexHostName(Slot slot, std::uint32_t hash);
+    std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
+    void settleNewNames(const std::vector<Slot>& unsettled);
+    void sortByDosName(std::vector<Slot>& slots) const;
+
+    std::vector<char> text_;
+    std::vector<Name> names_;
+    std::vector<Slot> present_;      // in DOS name order
+    std::vector<Slot> unsettled_;    // of the reading in progress
+    std::vector<Indexed> hostIndex_;  // open addressing: host name -> newest slot
+    std::size_t indexed_ = 0;
+    std::uint32_t reading_ = 0;
+    bool complete_ = true;  // the last reading ended
+};
+
+}  // namespace platform::host
