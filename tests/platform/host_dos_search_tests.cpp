@@ -238,3 +238,58 @@ TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
     };
     for (const auto& c : cases) EXPECT_EQ(dos->fileExists(c.name), c.exists) << c.name;
 }
+
+TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
+    // Changes to entries that leave the directory's names as they were, made
+    // by another program between two searches, or while a search is under
+    // way: nothing a search reports is older than the search.
+    useUtc();
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "grows.txt", "a");
+    drives.makeFile('C', "locks.txt", "b");
+    drives.makeFile('C', "dated.txt", "c", 0644, 1000000000);
+    drives.makeFile('C', "goes.txt", "d");
+    drives.makeFile('C', "stays.txt", "e");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    EXPECT_EQ(searchNames(*dos, "*.*", Everything),
+              (Names{"DATED.TXT", "GOES.TXT", "GROWS.TXT", "LOCKS.TXT", "STAYS.TXT"}));
+
+    // An entry that goes before the search comes to it is passed over.
+    SearchRecord record{};
+    ASSERT_EQ(dos->findFirst("*.TXT", Everything, record), DosError::None);
+    EXPECT_STREQ(record.name, "DATED.TXT");
+    ASSERT_EQ(unlink(drives.path('C', "goes.txt").c_str()), 0);
+    Names rest;
+    while (dos->findNext(record) == DosError::None) rest.emplace_back(record.name);
+    EXPECT_EQ(rest, (Names{"GROWS.TXT", "LOCKS.TXT", "STAYS.TXT"}));
+
+    drives.makeFile('C', "grows.txt", "abcdef");
+    ASSERT_EQ(chmod(drives.path('C', "locks.txt").c_str(), 0444), 0);
+    drives.makeFile('C', "dated.txt", "c", 0644, 1200000001);
+    struct Case {
+        const char* name;
+        std::uint8_t attribute;
+        std::uint32_t size;
+        std::uint16_t date;
+        std::uint16_t time;
+    } cases[] = {
+        {"DATED.TXT", platform::AttrArchive, 1, packedDate(2008, 1, 10), packedTime(21, 20, 0)},
+        {"GROWS.TXT", platform::AttrArchive, 6, 0, 0},
+        {"LOCKS.TXT", platform::AttrArchive | platform::AttrReadOnly, 1, 0, 0},
+        {"STAYS.TXT", platform::AttrArchive, 1, 0, 0},
+    };
+    ASSERT_EQ(dos->findFirst("*.*", Everything, record), DosError::None);
+    for (const auto& c : cases) {
+        EXPECT_STREQ(record.name, c.name);
+        EXPECT_EQ(record.attribute, c.attribute) << c.name;
+        EXPECT_EQ(+record.size, c.size) << c.name;
+        if (c.date != 0) {
+            EXPECT_EQ(+record.date, c.date) << c.name;
+            EXPECT_EQ(+record.time, c.time) << c.name;
+        }
+        dos->findNext(record);
+    }
+    EXPECT_EQ(dos->findNext(record), DosError::NoMoreFiles);
+}

@@ -1,0 +1,189 @@
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/host/name_table.h"
+
+using platform::host::NameTable;
+using Names = std::vector<std::string>;
+
+namespace {
+
+struct Seen {
+    std::string hostName;
+    std::uint8_t type = DT_REG;
+};
+
+void read(NameTable& names, const std::vector<Seen>& entries) {
+    names.beginReading();
+    for (const auto& entry : entries) names.see(entry.hostName, entry.type);
+    names.endReading();
+}
+
+void read(NameTable& names, const Names& hostNames) {
+    std::vector<Seen> entries;
+    for (const auto& name : hostNames) entries.push_back({name});
+    read(names, entries);
+}
+
+// The DOS names of the last reading, in the table's order.
+Names dosNamesInOrder(const NameTable& names) {
+    Names out;
+    for (std::size_t i = 0; i < names.size(); ++i) out.emplace_back(names.dosName(names.slotAt(i)));
+    return out;
+}
+
+std::string dosNameOf(const NameTable& names, const std::string& hostName) {
+    NameTable::Slot slot = names.findHostName(hostName);
+    return slot == NameTable::NoSlot ? "-" : std::string(names.dosName(slot));
+}
+
+}  // namespace
+
+TEST(NameTable, ReadingsInTurn) {
+    // Each step is one reading of the directory; the DOS names are those of
+    // the host names present, in the same order ("-" for none).
+    struct Step {
+        Names present;
+        Names dosNames;
+    };
+    struct Case {
+        const char* why;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"an entry that comes back takes its name again",
+         {{{"longname1.txt", "longname2.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+          {{"longname2.txt"}, {"LONGNA~2.TXT"}},
+          {{"longname1.txt", "longname2.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}}}},
+        {"a name taken while its entry was gone stays with the entry that took it",
+         {{{"longname1.txt"}, {"LONGNA~1.TXT"}},
+          {{"longname9.txt"}, {"LONGNA~1.TXT"}},
+          {{"longname1.txt", "longname9.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
+          {{"longname9.txt", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}}}},
+        {"an upper-case name arriving late does not take a name in use",
+         {{{"readme.txt"}, {"README.TXT"}},
+          {{"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
+          {{"README.TXT"}, {"README~1.TXT"}}}},
+        {"an entry seen twice in one reading is one entry",
+         {{{"a.txt", "b.txt", "a.txt"}, {"A.TXT", "B.TXT", "A.TXT"}},
+          {{"b.txt"}, {"B.TXT"}}}},
+        {"names of entries no longer there are not found",
+         {{{"one.txt", "two.txt"}, {"ONE.TXT", "TWO.TXT"}},
+          {{"two.txt"}, {"TWO.TXT"}}}},
+    };
+    for (const auto& c : cases) {
+        NameTable names;
+        Names everyName;
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            read(names, c.steps[step].present);
+            Names got;
+            for (const auto& hostName : c.steps[step].present) got.push_back(dosNameOf(names, hostName));
+            EXPECT_EQ(got, c.steps[step].dosNames) << c.why << ", reading " << step + 1;
+            EXPECT_EQ(names.size(), std::set<std::string>(got.begin(), got.end()).size()) << c.why;
+            everyName.insert(everyName.end(), c.steps[step].present.begin(), c.steps[step].present.end());
+        }
+        // Whatever was present before and is not now cannot be found.
+        for (const auto& hostName : everyName) {
+            const auto& last = c.steps.back().present;
+            if (std::find(last.begin(), last.end(), hostName) == last.end()) {
+                EXPECT_EQ(dosNameOf(names, hostName), "-") << c.why << ": " << hostName;
+            }
+        }
+    }
+}
+
+TEST(NameTable, DosNameOrderAndLookUps) {
+    NameTable names;
+    read(names, Names{"ab", "A-", "a.b", "zeta.txt", "a", "Long File Name.doc", "b.c"});
+    // Byte order of the DOS names: the shorter first, '-' before '.'.
+    EXPECT_EQ(dosNamesInOrder(names), (Names{"A", "A-", "A.B", "AB", "B.C", "LONGFI~1.DOC", "ZETA.TXT"}));
+    struct Case {
+        const char* dosName;
+        const char* hostName;  // nullptr: none
+    } cases[] = {
+        {"A", "a"},         {"A.B", "a.b"},       {"AB", "ab"},        {"LONGFI~1.DOC", "Long File Name.doc"},
+        {"ZETA.TXT", "zeta.txt"}, {"a.b", nullptr}, {"A.", nullptr},  {"B", nullptr},
+        {"ZETA.TXTX", nullptr},   {"", nullptr},   {"LONGFILENAME.DOC", nullptr},
+    };
+    for (const auto& c : cases) {
+        NameTable::Slot slot = names.findDosName(c.dosName);
+        if (c.hostName == nullptr) {
+            EXPECT_EQ(slot, NameTable::NoSlot) << c.dosName;
+            continue;
+        }
+        ASSERT_NE(slot, NameTable::NoSlot) << c.dosName;
+        EXPECT_STREQ(names.hostName(slot), c.hostName);
+        EXPECT_EQ(names.dosName(slot), c.dosName);
+        EXPECT_EQ(names.findHostName(c.hostName), slot) << c.hostName;
+    }
+    EXPECT_EQ(names.findHostName("A"), NameTable::NoSlot);  // host names are found as they are
+}
+
+TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
+    NameTable names;
+    read(names, std::vector<Seen>{{"docs", DT_DIR}, {".profile", DT_REG}, {"pipe", DT_FIFO}, {"link", DT_LNK},
+                                  {"report.txt", DT_UNKNOWN}});
+    struct Case {
+        const char* dosName;
+        std::uint8_t type;
+        bool hidden;
+        const char* fcb;
+    } cases[] = {
+        {"DOCS", DT_DIR, false, "DOCS       "},
+        {"PROFIL~1", DT_REG, true, "PROFIL~1   "},
+        {"PIPE", DT_FIFO, false, "PIPE       "},
+        {"LINK", DT_LNK, false, "LINK       "},
+        {"REPORT.TXT", DT_UNKNOWN, false, "REPORT  TXT"},
+    };
+    for (const auto& c : cases) {
+        std::size_t position = 0;
+        while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
+        ASSERT_LT(position, names.size()) << c.dosName;
+        EXPECT_EQ(names.typeAt(position), c.type) << c.dosName;
+        EXPECT_EQ(names.hiddenAt(position), c.hidden) << c.dosName;
+        auto fcb = names.fcbName(names.slotAt(position));
+        EXPECT_EQ(std::string(fcb.begin(), fcb.end()), c.fcb) << c.dosName;
+    }
+}
+
+TEST(NameTable, SlotsKeptBeforeAReadingKeepTheirNames) {
+    // A search holds slots across later readings: each still names the entry
+    // as it did, even when that entry comes back under another name.
+    NameTable names;
+    read(names, Names{"longname1.txt", "other.txt"});
+    NameTable::Slot kept = names.findHostName("longname1.txt");
+    ASSERT_NE(kept, NameTable::NoSlot);
+    read(names, Names{"other.txt", "longname9.txt"});
+    read(names, Names{"longname1.txt", "other.txt", "longname9.txt"});
+    EXPECT_EQ(names.dosName(kept), "LONGNA~1.TXT");
+    EXPECT_STREQ(names.hostName(kept), "longname1.txt");
+    NameTable::Slot now = names.findHostName("longname1.txt");
+    EXPECT_NE(now, kept);
+    EXPECT_EQ(names.dosName(now), "LONGNA~2.TXT");
+    EXPECT_STREQ(names.hostName(now), "longname1.txt");
+}
+
+TEST(NameTable, ThousandsOfEntries) {
+    Names hostNames;
+    for (int i = 0; i < 5000; ++i) hostNames.push_back("file" + std::to_string(i) + ".dat");
+    NameTable names;
+    read(names, hostNames);
+    ASSERT_EQ(names.size(), hostNames.size());
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(names.dosName(names.slotAt(i - 1)), names.dosName(names.slotAt(i)));
+    // Half of them go, a few come: the rest keep their names.
+    Names next;
+    for (int i = 0; i < 5000; i += 2) next.push_back(hostNames[i]);
+    for (int i = 0; i < 10; ++i) next.push_back("new" + std::to_string(i) + ".dat");
+    std::vector<std::string> before;
+    for (int i = 0; i < 5000; i += 2) before.push_back(dosNameOf(names, hostNames[i]));
+    read(names, next);
+    EXPECT_EQ(names.size(), next.size());
+    for (int i = 0, k = 0; i < 5000; i += 2, ++k) EXPECT_EQ(dosNameOf(names, hostNames[i]), before[k]) << hostNames[i];
+    EXPECT_EQ(dosNameOf(names, "new3.dat"), "NEW3.DAT");
+    EXPECT_EQ(dosNameOf(names, "file1.dat"), "-");
+}
