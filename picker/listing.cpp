@@ -33,16 +33,27 @@ constexpr std::uint8_t UnlistedFileBits =
     platform::AttrVolume | platform::AttrSystem | platform::AttrHidden | platform::AttrReadOnly;
 
 // Text first, blanks after; a longer text keeps its start.
-std::string leftAligned(std::string_view text, int width) {
-    std::string field(text.substr(0, width));
-    field.resize(width, ' ');
-    return field;
+void appendLeftAligned(std::string& line, std::string_view text, int width) {
+    std::string_view kept = text.substr(0, width);
+    line += kept;
+    line.append(width - kept.size(), ' ');
 }
 
 // Blanks first, the text ending in the last column; a longer text keeps its start.
-std::string rightAligned(std::string_view text, int width) {
-    if (static_cast<int>(text.size()) >= width) return std::string(text.substr(0, width));
-    return std::string(width - text.size(), ' ') + std::string(text);
+void appendRightAligned(std::string& line, std::string_view text, int width) {
+    std::string_view kept = text.substr(0, width);
+    line.append(width - kept.size(), ' ');
+    line += kept;
+}
+
+// A line is made in one piece: a thousand of them are made for every list.
+std::string startLine(char group, std::string_view name, std::string_view detail) {
+    std::string line;
+    line.reserve(EntryWidth);
+    line += group;
+    appendLeftAligned(line, name, NameFieldWidth);
+    appendRightAligned(line, detail, DetailFieldWidth);
+    return line;
 }
 
 void addEntry(EntryList& list, std::string line) {
@@ -52,9 +63,12 @@ void addEntry(EntryList& list, std::string line) {
 
 // Name and detail fields, then the match's date and time.
 std::string searchLine(char group, std::string_view name, std::string_view detail, const SearchRecord& record) {
-    return group + leftAligned(name, NameFieldWidth) + rightAligned(detail, DetailFieldWidth) + "  " +
-           formatEntryDate(static_cast<std::int16_t>(record.date)) + " " +
-           formatEntryTime(static_cast<std::int16_t>(record.time));
+    std::string line = startLine(group, name, detail);
+    line += "  ";
+    line += formatEntryDate(static_cast<std::int16_t>(record.date));
+    line += ' ';
+    line += formatEntryTime(static_cast<std::int16_t>(record.time));
+    return line;
 }
 
 void addDrives(platform::DosServices& dos, EntryList& list) {
@@ -63,8 +77,9 @@ void addDrives(platform::DosServices& dos, EntryList& list) {
         if (!driveIsUsable(dos, std::string_view(&letter, 1))) continue;
         ++list.NavigationCount;
         std::string name = std::string(letter <= 'B' ? FloppyShade : DiskShade) + letter;
-        addEntry(list, DriveGroup + leftAligned(name, NameFieldWidth) + rightAligned("<disk>", DetailFieldWidth) +
-                           std::string(16, ' '));
+        std::string line = startLine(DriveGroup, name, "<disk>");
+        line.append(EntryWidth - line.size(), ' ');
+        addEntry(list, std::move(line));
     }
 }
 
