@@ -1,7 +1,9 @@
 #include "converter/records.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace converter {
 namespace {
@@ -39,6 +41,42 @@ constexpr bool coversBothLayouts() {
 }
 static_assert(coversBothLayouts());
 
+// The conversion in as few moves as the layouts allow: fields that keep
+// their width and follow each other are copied in one piece, and a widened
+// field is its copy and the blanks after it. Every record takes these moves.
+struct Move {
+    std::size_t from;
+    std::size_t to;
+    std::size_t copied;
+    std::size_t blanks;
+};
+
+constexpr std::size_t moveCount() {
+    std::size_t count = 0;
+    bool open = false;
+    for (const HeaderField& field : HeaderFields) {
+        if (!open) ++count;
+        open = field.wide.width == field.old.width;
+    }
+    return count;
+}
+
+constexpr std::array<Move, moveCount()> HeaderMoves = [] {
+    std::array<Move, moveCount()> moves{};
+    std::size_t count = 0;
+    bool open = false;
+    for (const HeaderField& field : HeaderFields) {
+        if (open) {
+            moves[count - 1].copied += field.old.width;
+        } else {
+            moves[count++] = {field.old.offset, field.wide.offset, field.old.width, 0};
+        }
+        moves[count - 1].blanks = field.wide.width - field.old.width;
+        open = moves[count - 1].blanks == 0;
+    }
+    return moves;
+}();
+
 void putText(char* record, Field field, std::string_view text) {
     std::size_t length = std::min(text.size(), field.width);
     std::memcpy(record + field.offset, text.data(), length);
@@ -71,7 +109,13 @@ void updateConfigRecord(ConfigRecord& config) {
 
 NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old) {
     NewHeaderRecord wide;
-    for (const HeaderField& field : HeaderFields) putText(wide.bytes.data(), field.wide, old.text(field.old));
+    // Unrolled over the moves, so that each copy has its size fixed.
+    [&]<std::size_t... M>(std::index_sequence<M...>) {
+        ((std::memcpy(wide.bytes.data() + HeaderMoves[M].to, old.bytes.data() + HeaderMoves[M].from,
+                      HeaderMoves[M].copied),
+          std::memset(wide.bytes.data() + HeaderMoves[M].to + HeaderMoves[M].copied, ' ', HeaderMoves[M].blanks)),
+         ...);
+    }(std::make_index_sequence<HeaderMoves.size()>());
     return wide;
 }
 

@@ -27,9 +27,23 @@ bool BufferedFile::pendingOverlaps(std::uint64_t start, std::uint64_t end) const
 DosError BufferedFile::flush() {
     if (pending_.empty()) return DosError::None;
     int error = writeFully(descriptor_, pendingStart_, pending_.data(), pending_.size());
+    std::uint64_t end = pendingStart_ + pending_.size();
     // Written or failed, the bytes are let go: the failure is reported once, now.
     pending_.clear();
-    return dosErrorFromErrno(error);
+    return wrote(pendingStart_, end, error);
+}
+
+DosError BufferedFile::wrote(std::uint64_t start, std::uint64_t end, int error) {
+    if (error != 0) return dosErrorFromErrno(error);
+    if (start != writeBackEnd_) writeBackStart_ = start;
+    writeBackEnd_ = end;
+    // The disk writes these while the program goes on; close still syncs
+    // everything, so this only moves work earlier.
+    if (writeBackEnd_ - writeBackStart_ >= WriteBackStep) {
+        startWriteBack(descriptor_, writeBackStart_, writeBackEnd_ - writeBackStart_);
+        writeBackStart_ = writeBackEnd_;
+    }
+    return DosError::None;
 }
 
 DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer, std::uint32_t count) {
@@ -78,7 +92,7 @@ DosError BufferedFile::write(std::uint32_t position, const void* data, std::uint
         DosError error = flush();
         if (error != DosError::None) return error;
     }
-    if (count >= BlockSize) return dosErrorFromErrno(writeFully(descriptor_, start, data, count));
+    if (count >= BlockSize) return wrote(start, end, writeFully(descriptor_, start, data, count));
     if (pending_.empty()) {
         pending_.reserve(BlockSize);
         pendingStart_ = start;

@@ -21,6 +21,9 @@ namespace platform::host {
 class BufferedFile {
 public:
     static constexpr std::size_t BlockSize = 64 * 1024;
+    // Written data is handed to the disk in steps of this size while the
+    // program goes on writing, so that little is left for the sync at close.
+    static constexpr std::uint64_t WriteBackStep = 1024 * 1024;
 
     // `syncDirectory`: the directory to sync at close because the file was
     // created in it (empty: none).
@@ -40,6 +43,8 @@ public:
 
 private:
     DosError flush();
+    // Bytes [start, end) were written.
+    DosError wrote(std::uint64_t start, std::uint64_t end, int error);
     bool pendingOverlaps(std::uint64_t start, std::uint64_t end) const;
 
     int descriptor_;
@@ -51,6 +56,8 @@ private:
     std::size_t readLength_ = 0;
     std::vector<char> pending_;
     std::uint64_t pendingStart_ = 0;
+    std::uint64_t writeBackStart_ = 0;  // written since the last step was handed on
+    std::uint64_t writeBackEnd_ = 0;
 };
 
 }  // namespace platform::host

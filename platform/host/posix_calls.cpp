@@ -211,20 +211,26 @@ int fileSize(int descriptor, std::uint64_t& size) {
 
 namespace {
 
-int syncDescriptor(int descriptor) {
-    int error = fsync(descriptor) == 0 ? 0 : errno;
-    // Some file systems cannot sync at all; what they hold is as safe as it gets there.
+// Some file systems cannot sync at all; what they hold is as safe as it gets there.
+int syncResult(int result) {
+    int error = result == 0 ? 0 : errno;
     return error == EINVAL || error == EROFS ? 0 : error;
 }
 
 }  // namespace
 
-int syncFile(int descriptor) { return syncDescriptor(descriptor); }
+void startWriteBack(int descriptor, std::uint64_t position, std::uint64_t count) {
+    sync_file_range(descriptor, static_cast<off_t>(position), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
+// The data and what it takes to read it back (size, blocks), not the times:
+// an overwrite in place then costs one write of the data, not a journal commit.
+int syncFile(int descriptor) { return syncResult(fdatasync(descriptor)); }
 
 int syncDirectory(const std::string& path) {
     int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return errno;
-    int error = syncDescriptor(descriptor);
+    int error = syncResult(fsync(descriptor));
     close(descriptor);
     return error;
 }
