@@ -49,6 +49,7 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     if (directory.trusted && sameStamp(stamp, directory.stamp)) return DosError::None;
 
     directory.trusted = false;
+    directory.read = false;
     directory.names.beginReading();
     DirectoryReader reader(descriptor);
     std::string_view name;
@@ -56,6 +57,7 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     while (reader.next(name, type)) directory.names.see(name, type);
     if (reader.error() != 0) return dosErrorFromErrno(reader.error());
     directory.names.endReading();
+    directory.read = true;
     directory.stamp = stamp;
     directory.trusted = stampIsSettled(stamp);
     return DosError::None;
@@ -101,18 +103,31 @@ DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, NameTa
     return {std::move(found), DosError::None};
 }
 
+template <class Find>
+DosResult<ListedEntry> NameCache::findBy(const std::string& hostDirectory, Find find) {
+    Directory& directory = directories_[hostDirectory];
+    // A name the kept names hold still stands for its entry while that entry
+    // is there: a name once given is never given to another entry that
+    // appears beside it. Only a name they lack needs a look at the directory.
+    if (directory.read) {
+        NameTable::Slot slot = find(directory.names);
+        if (slot != NameTable::NoSlot) {
+            auto found = entry(hostDirectory, slot, directory.names);
+            if (found.ok()) return found;
+        }
+    }
+    auto current = this->current(hostDirectory, nullptr);
+    if (!current.ok()) return {{}, current.error};
+    const NameTable& names = current.value->names;
+    return entry(hostDirectory, find(names), names);
+}
+
 DosResult<ListedEntry> NameCache::find(const std::string& hostDirectory, std::string_view dosName) {
-    auto directory = current(hostDirectory, nullptr);
-    if (!directory.ok()) return {{}, directory.error};
-    const NameTable& names = directory.value->names;
-    return entry(hostDirectory, names.findDosName(dosName), names);
+    return findBy(hostDirectory, [dosName](const NameTable& names) { return names.findDosName(dosName); });
 }
 
 DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory, std::string_view hostName) {
-    auto directory = current(hostDirectory, nullptr);
-    if (!directory.ok()) return {{}, directory.error};
-    const NameTable& names = directory.value->names;
-    return entry(hostDirectory, names.findHostName(hostName), names);
+    return findBy(hostDirectory, [hostName](const NameTable& names) { return names.findHostName(hostName); });
 }
 
 void NameCache::invalidate(const std::string& hostDirectory) {

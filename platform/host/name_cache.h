@@ -58,6 +58,7 @@ private:
     struct Directory {
         NameTable names;
         DirectoryStamp stamp;
+        bool read = false;     // the names hold a whole reading
         bool trusted = false;  // the stamp shows every change since the reading
     };
 
@@ -66,6 +67,8 @@ private:
     DosResult<Directory*> current(const std::string& hostDirectory, Descriptor* directory);
     static DosError update(int descriptor, Directory& directory);
     DosResult<ListedEntry> entry(const std::string& hostDirectory, NameTable::Slot slot, const NameTable& names);
+    template <class Find>
+    DosResult<ListedEntry> findBy(const std::string& hostDirectory, Find find);
 
     std::unordered_map<std::string, Directory> directories_;
 };
