@@ -65,13 +65,8 @@ DosError NameCache::update(int descriptor, Directory& directory) {
 
 DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirectory, Descriptor* opened) {
     Directory& directory = directories_[hostDirectory];
-    // A directory whose times show no change since its reading is not read again.
-    if (opened == nullptr && directory.trusted) {
-        DirectoryStamp stamp;
-        int error = stampOfPath(hostDirectory, stamp);
-        if (error != 0) return {nullptr, readFailure(error)};
-        if (sameStamp(stamp, directory.stamp)) return {&directory, DosError::None};
-    }
+    // Opened, not only looked at: a network file system checks its cached
+    // view of a directory when the directory is opened.
     Descriptor local;
     Descriptor& descriptor = opened != nullptr ? *opened : local;
     int error = openDirectory(hostDirectory, descriptor);

@@ -62,8 +62,9 @@ private:
         bool trusted = false;  // the stamp shows every change since the reading
     };
 
-    // The directory's table brought up to date; `directory` stays open when
-    // given, else it is opened only when the names must be read.
+    // The directory's names brought up to date: read again only when the
+    // directory's stamp shows a change since the last reading (or cannot
+    // show one). `directory`, when given, is left open on it.
     DosResult<Directory*> current(const std::string& hostDirectory, Descriptor* directory);
     static DosError update(int descriptor, Directory& directory);
     DosResult<ListedEntry> entry(const std::string& hostDirectory, NameTable::Slot slot, const NameTable& names);

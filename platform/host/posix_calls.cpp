@@ -108,15 +108,6 @@ int stampOf(int directory, DirectoryStamp& stamp) {
     return 0;
 }
 
-int stampOfPath(const std::string& path, DirectoryStamp& stamp) {
-    clock_gettime(CLOCK_REALTIME, &stamp.takenAt);
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return errno;
-    if (!S_ISDIR(status.st_mode)) return ENOTDIR;
-    fillStamp(status, stamp);
-    return 0;
-}
-
 bool DirectoryReader::next(std::string_view& name, std::uint8_t& type) {
     for (;;) {
         if (at_ >= filled_) {

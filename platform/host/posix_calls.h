@@ -57,7 +57,6 @@ bool stampIsSettled(const DirectoryStamp& stamp);
 // A directory opened for reading its entries (and finding them by name).
 int openDirectory(const std::string& path, Descriptor& directory);
 int stampOf(int directory, DirectoryStamp& stamp);
-int stampOfPath(const std::string& path, DirectoryStamp& stamp);
 
 // Reads a directory's entries in large steps, one at a time, without
 // keeping them: "." and ".." are passed over.

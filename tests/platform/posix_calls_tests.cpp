@@ -118,11 +118,12 @@ TEST(PosixCalls, DirectoryStamps) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeDirectory('C', "old", 1000000000);
+    Descriptor directory;
+    ASSERT_EQ(openDirectory(drives.path('C', "old"), directory), 0);
     DirectoryStamp made;
-    ASSERT_EQ(stampOfPath(drives.path('C', "old"), made), 0);
+    ASSERT_EQ(stampOf(directory.get(), made), 0);
     EXPECT_FALSE(stampIsSettled(made));
     EXPECT_EQ(made.modified.tv_sec, 1000000000);
-    DirectoryStamp notADirectory;
     drives.makeFile('C', "file.txt");
-    EXPECT_EQ(stampOfPath(drives.path('C', "file.txt"), notADirectory), ENOTDIR);
+    EXPECT_EQ(openDirectory(drives.path('C', "file.txt"), directory), ENOTDIR);
 }
