@@ -76,10 +76,11 @@ keys() {
 start_picker
 wait_for_title 'C:\MAIL'
 wait_for "Esc=Exit"
-screen | grep -qF '<parent>' || fail "no parent line in C:\\MAIL"
+# The title is drawn before the list: the list may come a moment later.
+wait_for '<parent>'
 keys Enter
 wait_for_title 'C:\'
-screen | grep -qF 'README.TXT' || fail "README.TXT not listed in C:\\"
+wait_for 'README.TXT'
 # C:\ lists drive C, then DOCS, MAIL, README.TXT; the highlight starts on the drive.
 keys Down Enter
 wait_for_title 'C:\DOCS'
