@@ -1,6 +1,7 @@
 #include "platform/host/name_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace platform::host {
@@ -16,24 +17,38 @@ std::uint32_t hashOf(std::string_view text) {
 std::string_view paddedText(const char (&name)[DosNameSize]) { return {name, strnlen(name, DosNameSize)}; }
 
 // DOS names compared as byte strings, which is the order of searches: the
-// NUL padding puts "A" before "A.B" before "AB".
-inline bool dosNameBefore(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
-    static_assert(DosNameSize == 12);
-    std::uint64_t headA, headB;
-    std::uint32_t tailA, tailB;
-    std::memcpy(&headA, a, 8);
-    std::memcpy(&headB, b, 8);
-    if (headA != headB) return __builtin_bswap64(headA) < __builtin_bswap64(headB);
-    std::memcpy(&tailA, a + 8, 4);
-    std::memcpy(&tailB, b + 8, 4);
-    return __builtin_bswap32(tailA) < __builtin_bswap32(tailB);
+// NUL padding puts "A" before "A.B" before "AB". Compared as two numbers,
+// most significant byte first.
+std::uint64_t byteSwapped(std::uint64_t word) { return __builtin_bswap64(word); }
+std::uint32_t byteSwapped(std::uint32_t word) { return __builtin_bswap32(word); }
+
+template <class Word>
+Word orderWord(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return std::endian::native == std::endian::little ? byteSwapped(word) : word;
 }
+
+// A DOS name as a key that compares in that order: two numbers, most
+// significant byte first. It carries its slot, for sorting side by side.
+struct DosNameKey {
+    std::uint64_t head;
+    std::uint32_t tail;
+    std::uint32_t slot;
+
+    DosNameKey(const char (&name)[DosNameSize], std::uint32_t slotNumber = 0)
+        : head(orderWord<std::uint64_t>(name)), tail(orderWord<std::uint32_t>(name + sizeof head)), slot(slotNumber) {}
+    bool operator<(const DosNameKey& other) const { return head != other.head ? head < other.head : tail < other.tail; }
+};
+static_assert(DosNameSize == sizeof(std::uint64_t) + sizeof(std::uint32_t));
+
+bool dosNameBefore(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) { return DosNameKey(a) < DosNameKey(b); }
 
 bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
     return std::memcmp(a, b, DosNameSize) == 0;
 }
 
-// Open addressing keeps these indexes to one array of slot numbers.
+// Open addressing, at most half full: each index is one flat array.
 std::size_t tableSizeFor(std::size_t count) {
     std::size_t size = 64;
     while (size < count * 2) size *= 2;
@@ -150,23 +165,10 @@ void NameTable::endReading() {
 
 void NameTable::sortByDosName(std::vector<Slot>& slots) const {
     // Sorted as keys side by side: far quicker than through the slots.
-    struct Keyed {
-        std::uint64_t head;
-        std::uint32_t tail;
-        Slot slot;
-    };
-    std::vector<Keyed> keyed(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const char* dos = names_[slots[i]].dos;
-        std::memcpy(&keyed[i].head, dos, 8);
-        std::memcpy(&keyed[i].tail, dos + 8, 4);
-        keyed[i].head = __builtin_bswap64(keyed[i].head);
-        keyed[i].tail = __builtin_bswap32(keyed[i].tail);
-        keyed[i].slot = slots[i];
-    }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        return a.head != b.head ? a.head < b.head : a.tail < b.tail;
-    });
+    std::vector<DosNameKey> keyed;
+    keyed.reserve(slots.size());
+    for (Slot slot : slots) keyed.emplace_back(names_[slot].dos, slot);
+    std::sort(keyed.begin(), keyed.end());
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
 }
 
