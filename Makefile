@@ -29,8 +29,7 @@ test-sanitize:
 		ctest --output-on-failure -j $(JOBS)
 
 run: deps build
-	@if [ -x $(BUILD)/bin/mvfile ]; then tools/run-picker $(BUILD)/bin/mvfile; \
-	else echo "MVFILE is not built yet: the picker is still to come."; fi
+	@tools/run-picker $(BUILD)/bin/mvfile
 
 # Benchmarks: built and run on demand, never part of make test.
 bench: build

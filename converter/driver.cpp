@@ -1,7 +1,9 @@
 #include "converter/driver.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "converter/error_report.h"
@@ -19,12 +21,6 @@ using platform::FileHandle;
 constexpr std::string_view ConfigFileName = "MORVEL.CFG";
 constexpr std::string_view AreaListName = "MORVEL.ARE";
 
-ConfigRecord readConfigRecord(DosServices& dos, FileHandle file) {
-    ConfigRecord config;  // a shorter file leaves the rest zero
-    must(dos.readAt(file, 0, config.bytes.data(), ConfigRecordLength), Step::ReadConfig);
-    return config;
-}
-
 void writeConfigRecord(DosServices& dos, FileHandle file, const ConfigRecord& config) {
     must(dos.writeAt(file, 0, config.bytes.data(), ConfigRecordLength), Step::WriteConfig);
     must(dos.closeFile(file), Step::CloseConfig);
@@ -38,38 +34,23 @@ void showUpdatedConfig(LineWriter& out, const ConfigRecord& config) {
     out.endLine();
 }
 
-// The header files converted so far in this run, by base name upper-cased
-// as DOS compares names: a second pass over one of them would take its new
-// records for old ones and delete the backup of the first.
-class ConvertedNames {
-public:
-    bool contains(std::string_view baseName) const {
-        std::string key = platform::dos::upperCased(baseName);
-        for (const std::string& name : names_)
-            if (name == key) return true;
-        return false;
-    }
-    void add(std::string_view baseName) { names_.push_back(platform::dos::upperCased(baseName)); }
-
-private:
-    std::vector<std::string> names_;
-};
-
 void areaPass(DosServices& dos, LineWriter& out, std::string_view dataPath, const std::string& areaListName) {
     FileHandle areaList = must(dos.openFile(areaListName), Step::OpenAreaList);
     std::uint32_t count = recordCount(must(dos.fileLength(areaList), Step::AreaListLength), AreaRecordLength);
-    ConvertedNames converted;
+    // The header files converted so far, by base name upper-cased as DOS
+    // compares names: a second pass over one of them would take its new
+    // records for old ones and delete the backup of the first.
+    std::vector<std::string> converted;
     for (std::uint32_t i = 1; i <= count; ++i) {
-        AreaRecord area;  // what lies past the end of the file reads as zero bytes
-        must(dos.readAt(areaList, (i - 1) * std::uint32_t{AreaRecordLength}, area.bytes.data(), AreaRecordLength),
-             Step::ReadArea);
+        AreaRecord area = readRecord<AreaRecord>(dos, areaList, i, Step::ReadArea);
         std::string_view baseName = baseNameOf(area);
-        if (isPlainFileName(baseName) && converted.contains(baseName)) {
+        std::string key = platform::dos::upperCased(baseName);
+        if (std::ranges::find(converted, key) != converted.end()) {
             writeAreaLine(out, "Already converted: ", area, areaFileName(dataPath, baseName, HeaderExtension));
             continue;
         }
         convertHeaderFile(dos, out, dataPath, area);
-        converted.add(baseName);
+        converted.push_back(std::move(key));
     }
     dos.closeAll();
 }
@@ -91,7 +72,7 @@ void convert(DosServices& dos, LineWriter& out) {
         return;
     }
     FileHandle configFile = must(dos.openFile(ConfigFileName), Step::OpenConfig);
-    ConfigRecord config = readConfigRecord(dos, configFile);
+    ConfigRecord config = readRecord<ConfigRecord>(dos, configFile, 1, Step::ReadConfig);
     if (isConverted(config)) {
         out.line("Delete this utility, it can only be used once!");
         dos.closeAll();

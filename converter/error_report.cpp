@@ -40,7 +40,7 @@ constexpr Location Locations[] = {
 constexpr bool oneEntryPerStepInOrder() {
     for (std::size_t i = 0; i < std::size(Locations); ++i)
         if (Locations[i].step != static_cast<Step>(i)) return false;
-    return std::size(Locations) == static_cast<std::size_t>(Step::RenameWorkToHeader) + 1;
+    return std::size(Locations) == static_cast<std::size_t>(Step::Count);
 }
 static_assert(oneEntryPerStepInOrder());
 

@@ -31,6 +31,7 @@ enum class Step {
     CloseWork,
     RenameHeaderToBackup,
     RenameWorkToHeader,
+    Count  // not a step: how many there are
 };
 
 // The step's location as the report shows it: "0002:0030".

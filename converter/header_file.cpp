@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "converter/error_report.h"
+#include "platform/dos/short_name.h"
 
 namespace converter {
 namespace {
@@ -21,11 +22,7 @@ void removeLeftover(DosServices& dos, const std::string& name, Step step) {
 void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint32_t count) {
     constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
     for (std::uint32_t n = 1; n <= count; ++n) {
-        OldHeaderRecord old;  // what lies past the end of the file reads as zero bytes
-        must(dos.readAt(header, (n - 1) * std::uint32_t{OldHeaderRecordLength}, old.bytes.data(),
-                        OldHeaderRecordLength),
-             Step::ReadOldRecord);
-        NewHeaderRecord wide = convertHeaderRecord(old);
+        NewHeaderRecord wide = convertHeaderRecord(readRecord<OldHeaderRecord>(dos, header, n, Step::ReadOldRecord));
         std::uint64_t position = std::uint64_t{n - 1} * NewHeaderRecordLength;
         // A file cannot grow past 4 GB; wrapping the position would overwrite earlier records.
         if (position + NewHeaderRecordLength - 1 > LastPosition)
@@ -48,7 +45,7 @@ std::string areaFileName(std::string_view dataPath, std::string_view baseName, s
 
 bool isPlainFileName(std::string_view baseName) {
     for (unsigned char c : baseName) {
-        if (c < 32 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+        if (c < 32 || c == '\\' || c == '/' || c == ':' || platform::dos::isWildcard(c)) return false;
     }
     return true;
 }

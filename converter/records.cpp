@@ -51,30 +51,25 @@ struct Move {
     std::size_t blanks;
 };
 
-constexpr std::size_t moveCount() {
+// At most one move per field; the walk runs once, at compile time.
+struct MovePlan {
+    std::array<Move, std::size(HeaderFields)> moves{};
     std::size_t count = 0;
-    bool open = false;
-    for (const HeaderField& field : HeaderFields) {
-        if (!open) ++count;
-        open = field.wide.width == field.old.width;
-    }
-    return count;
-}
+};
 
-constexpr std::array<Move, moveCount()> HeaderMoves = [] {
-    std::array<Move, moveCount()> moves{};
-    std::size_t count = 0;
+constexpr MovePlan HeaderMoves = [] {
+    MovePlan plan;
     bool open = false;
     for (const HeaderField& field : HeaderFields) {
         if (open) {
-            moves[count - 1].copied += field.old.width;
+            plan.moves[plan.count - 1].copied += field.old.width;
         } else {
-            moves[count++] = {field.old.offset, field.wide.offset, field.old.width, 0};
+            plan.moves[plan.count++] = {field.old.offset, field.wide.offset, field.old.width, 0};
         }
-        moves[count - 1].blanks = field.wide.width - field.old.width;
-        open = moves[count - 1].blanks == 0;
+        plan.moves[plan.count - 1].blanks = field.wide.width - field.old.width;
+        open = plan.moves[plan.count - 1].blanks == 0;
     }
-    return moves;
+    return plan;
 }();
 
 void putText(char* record, Field field, std::string_view text) {
@@ -111,11 +106,11 @@ NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old) {
     NewHeaderRecord wide;
     // Unrolled over the moves, so that each copy has its size fixed.
     [&]<std::size_t... M>(std::index_sequence<M...>) {
-        ((std::memcpy(wide.bytes.data() + HeaderMoves[M].to, old.bytes.data() + HeaderMoves[M].from,
-                      HeaderMoves[M].copied),
-          std::memset(wide.bytes.data() + HeaderMoves[M].to + HeaderMoves[M].copied, ' ', HeaderMoves[M].blanks)),
+        constexpr auto& Moves = HeaderMoves.moves;
+        ((std::memcpy(wide.bytes.data() + Moves[M].to, old.bytes.data() + Moves[M].from, Moves[M].copied),
+          std::memset(wide.bytes.data() + Moves[M].to + Moves[M].copied, ' ', Moves[M].blanks)),
          ...);
-    }(std::make_index_sequence<HeaderMoves.size()>());
+    }(std::make_index_sequence<HeaderMoves.count>());
     return wide;
 }
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "converter/error_report.h"
+#include "platform/dos_services.h"
+
 // The three record files of a mail database: the configuration record, the
 // area list and the message header files, old (160 bytes) and 1.90 (210 bytes).
 // Records are kept as their raw bytes so that every byte the converter does
@@ -37,8 +40,9 @@ inline constexpr std::string_view ConvertedMark = "Morvel 1.9";
 // The part of the progress line that shows an area's title.
 inline constexpr std::size_t ShownTitleWidth = 30;
 
-template <std::size_t Length>
+template <std::size_t RecordLength>
 struct Record {
+    static constexpr std::size_t Length = RecordLength;
     std::array<char, Length> bytes{};
 
     std::string_view text(Field field) const { return {bytes.data() + field.offset, field.width}; }
@@ -48,6 +52,15 @@ using ConfigRecord = Record<ConfigRecordLength>;
 using AreaRecord = Record<AreaRecordLength>;
 using OldHeaderRecord = Record<OldHeaderRecordLength>;
 using NewHeaderRecord = Record<NewHeaderRecordLength>;
+
+// Record n (counted from 1) of a file of such records, or the end of the run
+// at `step`. What lies past the end of the file reads as zero bytes.
+template <class R>
+R readRecord(platform::DosServices& dos, platform::FileHandle file, std::uint32_t n, Step step) {
+    R record;
+    must(dos.readAt(file, (n - 1) * std::uint32_t{R::Length}, record.bytes.data(), R::Length), step);
+    return record;
+}
 
 // A text without its trailing blanks; zero bytes and other characters stay.
 std::string_view trimmed(std::string_view text);

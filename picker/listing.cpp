@@ -10,7 +10,8 @@ namespace {
 
 using platform::SearchRecord;
 
-constexpr int NameFieldWidth = 13;
+// A blank always follows the longest name.
+constexpr int NameFieldWidth = MaxNameLength + 1;
 constexpr int DetailFieldWidth = 9;
 
 // Group characters in column 1 while the list is built: they put drives
@@ -19,11 +20,9 @@ constexpr char DriveGroup = 4;
 constexpr char DirectoryGroup = 12;
 constexpr char FileGroup = ' ';
 
-constexpr char RootMark = 16;
-constexpr char ParentMark = 17;
-constexpr char DirectoryMark = 4;
-constexpr std::string_view FloppyShade = "\xB0\xB0\xB0 ";  // drives A and B
-constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
+// The detail field of a subdirectory's line: a diamond, then the tag.
+constexpr std::string_view DirectoryDetail = "\x04   <dir>";
+static_assert(DirectoryDetail.ends_with(DirectoryTag));
 
 // The search takes every kind of file; the directory pass adds directories
 // and the volume label, which it passes over itself.
@@ -88,12 +87,12 @@ void addDirectory(EntryList& list, const std::string& name, const SearchRecord& 
     // directory but the root.
     if (name == ".") {
         ++list.NavigationCount;
-        addEntry(list, searchLine(DirectoryGroup, std::string(1, RootMark), "<root>", record));
+        addEntry(list, searchLine(DirectoryGroup, std::string_view(&RootMark, 1), "<root>", record));
     } else if (name == "..") {
         ++list.NavigationCount;
-        addEntry(list, searchLine(DirectoryGroup, std::string(1, ParentMark), "<parent>", record));
+        addEntry(list, searchLine(DirectoryGroup, std::string_view(&ParentMark, 1), "<parent>", record));
     } else {
-        addEntry(list, searchLine(DirectoryGroup, name, std::string(1, DirectoryMark) + "   <dir>", record));
+        addEntry(list, searchLine(DirectoryGroup, name, DirectoryDetail, record));
     }
 }
 
@@ -105,8 +104,7 @@ std::int16_t findEntry(platform::DosServices& dos, SearchRecord& record, std::st
     platform::DosError result;
     if (!mask.empty()) {
         std::string pattern(mask);
-        for (char& c : pattern)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        for (char& c : pattern) c = upperCaseLetter(c);
         result = dos.findFirst(pattern, includeDirectories == 0 ? FilesOnlyMask : EverythingMask, record);
     } else {
         result = dos.findNext(record);
@@ -130,8 +128,7 @@ char lastDriveLetter(platform::DosServices& dos) {
 
 bool driveIsUsable(platform::DosServices& dos, std::string_view drive) {
     if (drive.empty()) return false;
-    char letter = drive[0];
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    char letter = upperCaseLetter(drive[0]);
     char before = dos.currentDrive();
     dos.selectDrive(letter);
     char readBack = dos.currentDrive();

@@ -15,6 +15,21 @@ namespace picker {
 inline constexpr int EntryWidth = 39;
 inline constexpr std::int16_t MaxEntries = 1000;
 
+// What the picker reads back from a line the user chose, once the blanks at
+// its start are gone: a name of at most 12 characters (8.3) from the first
+// character on, "<dir>" further on in a directory line, or one of the marks
+// that begin the root, parent and drive lines.
+inline constexpr int MaxNameLength = 12;
+inline constexpr std::string_view DirectoryTag = "<dir>";
+inline constexpr char RootMark = 16;
+inline constexpr char ParentMark = 17;
+inline constexpr std::string_view FloppyShade = "\xB0\xB0\xB0 ";  // drives A and B
+inline constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
+
+// a to z as A to Z and every other byte as it is: accented letters are left
+// as typed.
+constexpr char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 // Entry k is Entries[k - 1], for k from 1 to EntryCount.
 struct EntryList {
     std::vector<std::string> Entries;

@@ -17,11 +17,10 @@ void startFresh(PickListState& state, const std::string* entries, std::int16_t i
     state.width = state.count > 0 ? static_cast<int>(entries[0].size()) : 0;
     // A grid without rows or columns would have no page to count in.
     state.rowsPerColumn = std::max<int>(rowsPerColumn, 1);
-    state.columnCount = std::max<int>(columnCount, 1);
     state.columnGap = std::max<int>(columnGap, 0);
     state.topRow = topRow;
     state.leftColumn = leftColumn;
-    state.pageSize = state.rowsPerColumn * state.columnCount;
+    state.pageSize = state.rowsPerColumn * std::max<int>(columnCount, 1);
     state.normalColour = lowByte(normalColour);
     state.highlightColour = lowByte(highlightColour);
     state.highlighted = std::clamp<int>(initialIndex, std::min(1, state.count), state.count);

@@ -15,11 +15,10 @@ struct PickListState {
     // The grid, fixed at a fresh start.
     int width = 0;          // W: cells of every entry, the length of entry 1
     int rowsPerColumn = 1;  // R
-    int columnCount = 1;    // K
     int columnGap = 0;      // G: screen columns between two list columns
     int topRow = 1;         // screen row of the first list row
     int leftColumn = 1;     // screen column of the first list column
-    int pageSize = 1;       // P = R * K
+    int pageSize = 1;       // P = R * K, for K list columns
     std::uint8_t normalColour = 0;
     std::uint8_t highlightColour = 0;
 
@@ -31,8 +30,14 @@ struct PickListState {
     int first = 1;        // T: the entry in the page's first grid position
 };
 
-// Value of `modeAndKey` that continues the previous call's state.
+// Values of `modeAndKey` on the way in: start afresh, or continue the
+// previous call's state.
+inline constexpr std::int16_t FreshMode = 0;
 inline constexpr std::int16_t ResumeMode = 3;
+
+// Values of `modeAndKey` on the way out for the keys that end a pick.
+inline constexpr std::int16_t KeyEnter = 13;
+inline constexpr std::int16_t KeyEsc = 27;
 
 // Draws the page and moves the highlight on Up, Down, Left and Right until
 // another key comes; then stores that key's code (its character code, or

@@ -20,23 +20,6 @@ constexpr std::uint16_t ScreenSaveParagraphs = ScreenSaveBytes / 16 + 1;
 constexpr std::string_view ResultFileName = "_.TMP";
 constexpr std::string_view LineEnd = "\r\n";
 
-constexpr std::int16_t KeyEnter = 13;
-constexpr std::int16_t KeyEsc = 27;
-constexpr std::int16_t FreshMode = 0;
-
-// Two list columns of 39-character entries with one blank column between
-// them fill the list area.
-constexpr std::int16_t ListColumns = 2;
-constexpr std::int16_t ListGap = 1;
-constexpr std::int16_t ListLeft = 1;
-
-constexpr char RootMark = 16;
-constexpr char ParentMark = 17;
-constexpr std::string_view FloppyShade = "\xB0\xB0\xB0 ";
-constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
-constexpr std::string_view DirectoryTag = "<dir>";
-constexpr std::size_t NameLength = 12;
-
 struct PickerState {
     std::unique_ptr<std::uint8_t[]> ScreenSaveBuffer;
     std::uint16_t VideoSegment = 0;
@@ -59,7 +42,7 @@ std::string_view withoutLeading(std::string_view text, std::string_view characte
 
 // The name at the start of an entry line, without the blanks that fill its field.
 std::string entryName(std::string_view line) {
-    std::string_view name = line.substr(0, NameLength);
+    std::string_view name = line.substr(0, MaxNameLength);
     std::size_t end = name.find_last_not_of(std::string_view(" \0", 2));
     return std::string(end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1));
 }
@@ -104,9 +87,7 @@ Outcome actOnEntry(platform::DosServices& dos, PickerState& state, std::int16_t 
         return Outcome::NextList;
     }
     if ((t.starts_with(FloppyShade) || t.starts_with(DiskShade)) && t.size() > FloppyShade.size()) {
-        char letter = t[FloppyShade.size()];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        dos.selectDrive(letter);
+        dos.selectDrive(upperCaseLetter(t[FloppyShade.size()]));
         return Outcome::NextList;
     }
     std::string name = entryName(t);

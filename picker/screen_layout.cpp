@@ -6,8 +6,8 @@ using platform::ScreenColumns;
 
 namespace {
 
-constexpr char CornerShade = '\xB1';  // medium shade
-constexpr char BusyMark = '\x04';     // diamond
+constexpr std::uint8_t CornerShade = 0xB1;  // medium shade
+constexpr std::uint8_t BusyMark = 0x04;     // diamond
 constexpr int PathColumn = 4;
 
 // " Esc=Exit | Select a file and press <-'": the last two characters draw a
@@ -18,7 +18,7 @@ static_assert(StatusText.size() == 38);
 // Both title bar forms start alike: a blank bar with the corner mark.
 void drawTitleBarFrame(platform::TextScreen& screen) {
     screen.fillCells(TitleRow, 1, ScreenColumns, ' ', BarAttribute);
-    screen.writeCells(TitleRow, 1, std::string(2, CornerShade), CornerAttribute);
+    screen.fillCells(TitleRow, 1, 2, CornerShade, CornerAttribute);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void clearScreen(platform::TextScreen& screen) { screen.clear(); }
 
 void drawTitleBarBusy(platform::TextScreen& screen) {
     drawTitleBarFrame(screen);
-    screen.writeCells(TitleRow, PathColumn, std::string(1, BusyMark), BusyAttribute);
+    screen.fillCells(TitleRow, PathColumn, 1, BusyMark, BusyAttribute);
 }
 
 void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText) {

@@ -10,7 +10,6 @@
 // cursor's visibility.
 
 // Attributes of the picker's screen.
-inline constexpr std::uint8_t ClearAttribute = 0x07;    // light grey on black
 inline constexpr std::uint8_t ListAttribute = 0x17;     // light grey on blue: list area, ordinary entries
 inline constexpr std::uint8_t CornerAttribute = 0x4F;   // bright white on red
 inline constexpr std::uint8_t BarAttribute = 0x70;      // black on light grey: bars, highlighted entry
@@ -20,9 +19,13 @@ inline constexpr std::uint8_t BusyAttribute = 0xF0;     // black on light grey, 
 inline constexpr std::uint16_t MonochromeSegment = 0xB000;
 inline constexpr std::uint16_t ColourSegment = 0xB800;
 
-// The list area, where the pick list draws.
+// The list area, where the pick list draws: two list columns of entry lines
+// with one blank column between them fill it.
 inline constexpr int ListTopRow = 2;
 inline constexpr int ListRows = 23;
+inline constexpr int ListColumns = 2;
+inline constexpr int ListGap = 1;
+inline constexpr int ListLeft = 1;
 inline constexpr int TitleRow = 1;
 inline constexpr int StatusRow = 25;
 

@@ -78,45 +78,50 @@ std::string cp437ToUtf8(std::string_view text) {
     return out;
 }
 
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint) {
+    if (text.empty()) return 0;
+    auto lead = static_cast<unsigned char>(text[0]);
+    char32_t cp;
+    std::size_t length;
+    if (lead < 0x80) {
+        cp = lead;
+        length = 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        cp = lead & 0x1F;
+        length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+        cp = lead & 0x0F;
+        length = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+        cp = lead & 0x07;
+        length = 4;
+    } else {
+        return 0;
+    }
+    if (length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        auto next = static_cast<unsigned char>(text[k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    constexpr char32_t Replacement = 0xFFFD;
+    bool character = cp >= Smallest[length] && (cp < 0xD800 || cp > 0xDFFF) && cp <= 0x10FFFF;
+    codePoint = character ? cp : Replacement;
+    return length;
+}
+
 bool utf8ToCp437(std::string_view text, std::string& out) {
     out.clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        std::size_t length;
-        if (lead < 0x80) {
-            cp = lead;
-            length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            cp = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            cp = lead & 0x0F;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            cp = lead & 0x07;
-            length = 4;
-        } else {
-            return false;
-        }
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are not valid UTF-8.
-        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < Smallest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else {
-            int code = cp437FromUnicode(cp);
-            if (code < 0) return false;
-            out += static_cast<char>(code);
-        }
-        i += length;
+    while (!text.empty()) {
+        char32_t cp = 0;
+        std::size_t length = decodeUtf8(text, cp);
+        if (length == 0) return false;
+        // Overlong forms and surrogates come as U+FFFD, which the code page lacks.
+        int code = cp < 0x80 ? static_cast<int>(cp) : cp437FromUnicode(cp);
+        if (code < 0) return false;
+        out += static_cast<char>(code);
+        text.remove_prefix(length);
     }
     return true;
 }

@@ -22,6 +22,13 @@ std::string cp437ToUtf8(std::string_view text);
 // and on characters that code page 437 lacks; `out` then holds what was converted.
 bool utf8ToCp437(std::string_view text, std::string& out);
 
+// The character at the front of UTF-8 text: gives the number of bytes it
+// takes, or 0 when they are not UTF-8 (a bad or missing byte in the
+// sequence). A sequence of sound form that is no character (an overlong
+// form, a surrogate, beyond U+10FFFF) gives U+FFFD, the replacement
+// character, for its whole length.
+std::size_t decodeUtf8(std::string_view text, char32_t& codePoint);
+
 // Appends one code point to a UTF-8 string.
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The PC text screen as cells of two bytes (character code in code page 437,
@@ -12,6 +13,10 @@ inline constexpr int ScreenColumns = 80;
 inline constexpr int ScreenRows = 25;
 inline constexpr int BytesPerCell = 2;
 inline constexpr int BytesPerRow = ScreenColumns * BytesPerCell;
+
+// What a cleared screen holds in every cell: a space in light grey on black.
+inline constexpr std::uint8_t BlankCharacter = ' ';
+inline constexpr std::uint8_t ClearAttribute = 0x07;
 
 // Cursor shape as start and end scan lines; bit 5 of the start line hides it.
 struct CursorShape {
@@ -42,14 +47,18 @@ public:
     virtual void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) = 0;
 
     // As writeCells with `count` copies of one character.
-    virtual void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) = 0;
+    virtual void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) {
+        if (count <= 0) return;
+        writeCells(row, column, std::string(static_cast<std::size_t>(count), static_cast<char>(character)), attribute);
+    }
 
     // Copy the cells of a rectangle (inclusive, 1-based) to or from a buffer
     // of rows of (right - left + 1) * 2 bytes, top row first.
     virtual void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const = 0;
     virtual void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) = 0;
 
-    // Every cell a space in attribute 7; the cursor at row 1, column 1.
+    // Every cell blank (BlankCharacter, ClearAttribute); the cursor at row 1,
+    // column 1.
     virtual void clear() = 0;
 
     virtual CursorShape cursorShape() const = 0;

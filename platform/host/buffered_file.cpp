@@ -51,15 +51,15 @@ DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer
     if (count == 0) return {0, DosError::None};
     std::uint64_t start = position;
     std::uint64_t end = start + count;
-    bool inBlock = start >= readStart_ && end <= readStart_ + readLength_;
-    // A read must see the bytes written before it, also those still held back.
-    if (pendingOverlaps(start, inBlock ? end : std::max<std::uint64_t>(end, start + BlockSize))) {
-        DosError error = flush();
-        if (error != DosError::None) return {0, error};
-    }
-    if (inBlock) {
+    // The block holds no byte still held back: a write over it drops it.
+    if (start >= readStart_ && end <= readStart_ + readLength_) {
         std::memcpy(buffer, readBlock_.data() + (start - readStart_), count);
         return {count, DosError::None};
+    }
+    // A read must see the bytes written before it, also those still held back.
+    if (pendingOverlaps(start, std::max<std::uint64_t>(end, start + BlockSize))) {
+        DosError error = flush();
+        if (error != DosError::None) return {0, error};
     }
     std::size_t got = 0;
     if (count >= BlockSize) {

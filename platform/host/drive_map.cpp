@@ -15,6 +15,12 @@ std::string problem(const std::string& what) { return std::string(DrivesVariable
 
 }  // namespace
 
+char driveLetter(char c) {
+    // ASCII letters only: the accented letters that code page 437 upper-cases to A to Z name no drive.
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return c >= 'A' && c <= 'Z' ? c : 0;
+}
+
 DriveMapResult parseDriveMap(const char* text) {
     DriveMapResult result;
     if (text == nullptr || *text == '\0') {
@@ -27,9 +33,8 @@ DriveMapResult parseDriveMap(const char* text) {
         std::string_view entry = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (entry.empty()) continue;
-        char letter = entry[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (entry.size() < 2 || letter < 'A' || letter > 'Z' || entry[1] != '=') {
+        char letter = driveLetter(entry[0]);
+        if (entry.size() < 2 || letter == 0 || entry[1] != '=') {
             result.error = problem("\"" + std::string(entry) + "\" is not a drive letter, '=' and a directory");
             return result;
         }

@@ -25,6 +25,9 @@ struct DriveMapResult {
 // Directories come back without doubled or trailing slashes.
 DriveMapResult parseDriveMap(const char* text);
 
+// The drive letter `c` stands for, in either case: 'A' to 'Z', or 0 for none.
+char driveLetter(char c);
+
 inline int driveIndex(char letter) { return letter - 'A'; }
 
 }  // namespace platform::host

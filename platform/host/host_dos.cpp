@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/dos/dos_path.h"
 #include "platform/dos/short_name.h"
 #include "platform/host/posix_calls.h"
 
@@ -59,31 +58,31 @@ HostDos::~HostDos() {
 
 char HostDos::currentDrive() { return currentDrive_; }
 
+char HostDos::mappedDrive(char letter) const {
+    char drive = driveLetter(letter);
+    return drive != 0 && !drives_.roots[driveIndex(drive)].empty() ? drive : 0;
+}
+
 void HostDos::selectDrive(char letter) {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     // An unmapped letter is a drive that does not exist: the selection does not take.
-    if (letter >= 'A' && letter <= 'Z' && !drives_.roots[driveIndex(letter)].empty()) currentDrive_ = letter;
+    if (char drive = mappedDrive(letter)) currentDrive_ = drive;
 }
 
 std::string HostDos::currentDirectory(char drive) {
-    if (drive == 0) drive = currentDrive_;
-    if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
-    if (drive < 'A' || drive > 'Z' || drives_.roots[driveIndex(drive)].empty()) return {};
+    drive = mappedDrive(drive != 0 ? drive : currentDrive_);
+    if (drive == 0) return {};
     return dos::directoryText(drive, currentDirectories_[driveIndex(drive)]);
 }
 
 DosError HostDos::changeDirectory(std::string_view path) {
     auto parsed = dos::parseDosPath(path);
     if (path.empty() || !parsed) return DosError::PathNotFound;
-    char drive = parsed->drive != 0 ? parsed->drive : currentDrive_;
-    if (drives_.roots[driveIndex(drive)].empty()) return DosError::DeviceUnavailable;
     std::vector<std::string> steps = parsed->directories;
     if (!parsed->name.empty()) steps.push_back(parsed->name);
-    std::vector<std::string> start = parsed->absolute ? std::vector<std::string>{} : currentDirectories_[driveIndex(drive)];
-    auto directory = resolveDirectory(drive, dos::walkComponents(std::move(start), steps));
+    auto directory = resolvePath(*parsed, steps);
     if (!directory.ok()) return directory.error;
     // The drive named in the path changes its own directory; the current drive stays.
-    currentDirectories_[driveIndex(drive)] = std::move(directory.value.components);
+    currentDirectories_[driveIndex(directory.value.drive)] = std::move(directory.value.components);
     return DosError::None;
 }
 
@@ -97,24 +96,29 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
     Directory directory;
     directory.drive = drive;
     directory.hostPath = root;
+    directory.details = detailsOf(status, {});
     for (const auto& component : components) {
-        auto entry = names_.find(directory.hostPath, dos::comparableName(component));
+        auto entry = findEntry(directory, component);
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
         if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
-        directory.parentHostPath = directory.hostPath;
         directory.hostPath = joinHostPath(directory.hostPath, entry.value.hostName);
         directory.components.push_back(entry.value.dosName);
+        directory.parentDetails = directory.details;
+        directory.details = entry.value.details;
     }
     return {std::move(directory), DosError::None};
+}
+
+DosResult<HostDos::Directory> HostDos::resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps) {
+    char drive = path.drive != 0 ? path.drive : currentDrive_;
+    std::vector<std::string> start = path.absolute ? std::vector<std::string>{} : currentDirectories_[driveIndex(drive)];
+    return resolveDirectory(drive, dos::walkComponents(std::move(start), steps));
 }
 
 DosResult<HostDos::Target> HostDos::resolveTarget(std::string_view path) {
     auto parsed = dos::parseDosPath(path);
     if (!parsed) return {{}, DosError::PathNotFound};
-    char drive = parsed->drive != 0 ? parsed->drive : currentDrive_;
-    if (drives_.roots[driveIndex(drive)].empty()) return {{}, DosError::DeviceUnavailable};
-    std::vector<std::string> start = parsed->absolute ? std::vector<std::string>{} : currentDirectories_[driveIndex(drive)];
-    auto directory = resolveDirectory(drive, dos::walkComponents(std::move(start), parsed->directories));
+    auto directory = resolvePath(*parsed, parsed->directories);
     if (!directory.ok()) return {{}, directory.error};
     return {{std::move(directory.value), std::move(parsed->name)}, DosError::None};
 }

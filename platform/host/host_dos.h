@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_path.h"
 #include "platform/dos_services.h"
 #include "platform/host/buffered_file.h"
 #include "platform/host/drive_map.h"
@@ -29,7 +30,6 @@ public:
     // its host components) as its current directory. False when one of them
     // cannot be found in its parent.
     bool startIn(char drive, const std::vector<std::string>& hostComponents);
-    const std::string& hostRoot(int driveIndex) const { return drives_.roots[driveIndex]; }
     HostDos* nextLive() const { return nextLive_; }
 
     char currentDrive() override;
@@ -65,7 +65,10 @@ private:
         char drive = 0;
         std::vector<std::string> components;  // DOS names below the root
         std::string hostPath;
-        std::string parentHostPath;  // empty at the root
+        // What the stats of the walk that found it gave for it and for its
+        // parent (none at the root): the dates "." and ".." show.
+        EntryDetails details;
+        EntryDetails parentDetails;
     };
     // A path whose directories were found; `name` is its last part as given.
     struct Target {
@@ -73,7 +76,12 @@ private:
         std::string name;
     };
 
+    // The letter, in upper case, when it names a mapped drive; 0 otherwise.
+    char mappedDrive(char letter) const;
     DosResult<Directory> resolveDirectory(char drive, const std::vector<std::string>& components);
+    // The directory reached by `steps` from the root of the path's drive, or
+    // from that drive's current directory.
+    DosResult<Directory> resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps);
     DosResult<Target> resolveTarget(std::string_view path);
     // ENOENT of a host call inside `directory`: the file is missing, or the
     // directory itself is gone.
@@ -88,11 +96,15 @@ private:
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep);
     // `kept`: the search has a slot, to let go of at its end.
     DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
+    // An entry of an open directory as a stat sees it now: false when it is
+    // gone or the mask does not admit it.
+    static bool admittedNow(int directory, const char* hostName, std::uint8_t mask, EntryDetails& details);
 
-    DosResult<FileHandle> addFile(int descriptor, bool readOnly, std::string syncDirectory);
-    DosResult<FileHandle> openExisting(const std::string& hostPath);
+    // The first free place in files_; files_.size() when every handle is taken.
+    std::size_t freeSlot() const;
+    FileHandle addFile(std::size_t slot, int descriptor, bool readOnly, std::string syncDirectory);
+    DosResult<FileHandle> openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry);
     BufferedFile* file(FileHandle handle);
-    bool hasFreeHandle() const;
 
     DriveMap drives_;
     char currentDrive_ = 0;

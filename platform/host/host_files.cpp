@@ -1,7 +1,4 @@
-#include <sys/stat.h>
-
 #include "platform/cp437.h"
-#include "platform/dos/attribute_mask.h"
 #include "platform/dos/short_name.h"
 #include "platform/dos/wildcard.h"
 #include "platform/host/host_dos.h"
@@ -19,13 +16,11 @@ struct NewName {
 
 DosResult<NewName> newName(std::string_view name) {
     auto parts = dos::parseShortName(name);
-    if (dos::hasWildcards(name) || !parts || dos::isDeviceName(name)) return {{}, DosError::BadFileName};
+    if (!parts || dos::isDeviceName(name)) return {{}, DosError::BadFileName};
     std::string given = parts->base;
     if (!parts->extension.empty()) given += '.' + parts->extension;
     return {{dos::dosNameOf(*parts), cp437ToUtf8(given)}, DosError::None};
 }
-
-bool isReadOnly(const struct stat& status) { return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 }  // namespace
 
@@ -34,32 +29,24 @@ BufferedFile* HostDos::file(FileHandle handle) {
     return files_[handle - FirstHandle].get();
 }
 
-DosResult<FileHandle> HostDos::addFile(int descriptor, bool readOnly, std::string syncDirectory) {
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (files_[i]) continue;
-        files_[i] = std::make_unique<BufferedFile>(descriptor, readOnly, std::move(syncDirectory));
-        return {static_cast<FileHandle>(FirstHandle + i), DosError::None};
-    }
-    closeDescriptor(descriptor);
-    return {0, DosError::TooManyFiles};
+std::size_t HostDos::freeSlot() const {
+    std::size_t slot = 0;
+    while (slot < files_.size() && files_[slot]) ++slot;
+    return slot;
 }
 
-bool HostDos::hasFreeHandle() const {
-    for (const auto& slot : files_)
-        if (!slot) return true;
-    return false;
+FileHandle HostDos::addFile(std::size_t slot, int descriptor, bool readOnly, std::string syncDirectory) {
+    files_[slot] = std::make_unique<BufferedFile>(descriptor, readOnly, std::move(syncDirectory));
+    return static_cast<FileHandle>(FirstHandle + slot);
 }
 
-DosResult<FileHandle> HostDos::openExisting(const std::string& hostPath) {
-    struct stat status {};
-    int error = statPath(hostPath, status);
-    if (error != 0) return {0, dosErrorFromErrno(error)};
+DosResult<FileHandle> HostDos::openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry) {
     // Read-only is the layer's own rule: the kernel would let root write.
-    bool readOnly = isReadOnly(status);
+    bool readOnly = (entry.details.attribute & AttrReadOnly) != 0;
     int descriptor = -1;
-    error = openRegularFile(hostPath, !readOnly, descriptor);
-    if (error != 0) return {0, dosErrorFromErrno(error)};
-    return addFile(descriptor, readOnly, {});
+    int error = openRegularFile(joinHostPath(directory.hostPath, entry.hostName), !readOnly, descriptor);
+    if (error != 0) return {0, hostFailure(error, directory)};
+    return {addFile(slot, descriptor, readOnly, {}), DosError::None};
 }
 
 DosResult<FileHandle> HostDos::createFile(std::string_view name) {
@@ -71,12 +58,13 @@ DosResult<FileHandle> HostDos::createFile(std::string_view name) {
     auto existing = findEntry(directory, wanted.value.dosName);
     if (existing.ok()) return {0, DosError::FileExists};
     if (existing.error != DosError::FileNotFound) return {0, existing.error};
-    if (!hasFreeHandle()) return {0, DosError::TooManyFiles};
+    std::size_t slot = freeSlot();
+    if (slot == files_.size()) return {0, DosError::TooManyFiles};
     int descriptor = -1;
     int error = createNewFile(joinHostPath(directory.hostPath, wanted.value.hostName), descriptor);
     if (error != 0) return {0, hostFailure(error, directory)};
     names_.invalidate(directory.hostPath);
-    return addFile(descriptor, false, directory.hostPath);
+    return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
 }
 
 DosResult<FileHandle> HostDos::openFile(std::string_view name) {
@@ -84,14 +72,11 @@ DosResult<FileHandle> HostDos::openFile(std::string_view name) {
     if (!target.ok()) return {0, target.error};
     auto wanted = newName(target.value.name);
     if (!wanted.ok()) return {0, wanted.error};
-    if (!hasFreeHandle()) return {0, DosError::TooManyFiles};
+    std::size_t slot = freeSlot();
+    if (slot == files_.size()) return {0, DosError::TooManyFiles};
     const Directory& directory = target.value.directory;
     auto existing = findEntry(directory, wanted.value.dosName);
-    if (existing.ok()) {
-        auto opened = openExisting(joinHostPath(directory.hostPath, existing.value.hostName));
-        if (opened.error == DosError::FileNotFound) opened.error = hostFailure(ENOENT, directory);
-        return opened;
-    }
+    if (existing.ok()) return openExisting(slot, directory, existing.value);
     if (existing.error != DosError::FileNotFound) return {0, existing.error};
     // Missing: made empty, exclusively, so that nothing planted meanwhile is followed or cut.
     std::string hostPath = joinHostPath(directory.hostPath, wanted.value.hostName);
@@ -99,7 +84,7 @@ DosResult<FileHandle> HostDos::openFile(std::string_view name) {
     int error = createNewFile(hostPath, descriptor);
     if (error != 0) return {0, hostFailure(error, directory)};
     names_.invalidate(directory.hostPath);
-    return addFile(descriptor, false, directory.hostPath);
+    return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
 }
 
 DosError HostDos::deleteFile(std::string_view name) {
@@ -118,13 +103,11 @@ DosError HostDos::deleteFile(std::string_view name) {
     DosError refusal = DosError::None;
     for (NameTable::Slot slot : entries) {
         const char* hostName = names.value->hostName(slot);
-        struct stat status {};
-        if (statEntry(opened.get(), hostName, status) != 0) continue;
-        std::uint8_t attribute = attributeOf(status.st_mode, hostName);
+        EntryDetails details;
         // Ordinary and read-only files only: hidden, system and directories are not seen.
-        if (!dos::admittedByMask(attribute, 0)) continue;
+        if (!admittedNow(opened.get(), hostName, 0, details)) continue;
         matched = true;
-        if (attribute & AttrReadOnly) {
+        if (details.attribute & AttrReadOnly) {
             refusal = DosError::AccessDenied;
             continue;
         }

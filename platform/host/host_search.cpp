@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dos/attribute_mask.h"
+#include "platform/dos/short_name.h"
 #include "platform/dos/wildcard.h"
 #include "platform/host/host_dos.h"
 #include "platform/host/posix_calls.h"
@@ -27,8 +28,6 @@ std::uint8_t expectedAttribute(std::uint8_t type, bool hidden) {
     return hidden ? attribute | AttrHidden : attribute;
 }
 
-bool hasWildcard(const dos::FcbName& pattern) { return std::find(pattern.begin(), pattern.end(), '?') != pattern.end(); }
-
 // The one DOS name a pattern without wildcards stands for.
 std::string nameOfPattern(const dos::FcbName& pattern) {
     std::string_view base(pattern.data(), dos::BaseLength);
@@ -50,10 +49,8 @@ void fillRecord(std::string_view name, const EntryDetails& details, SearchRecord
 
 // The "." or ".." entry of a directory search: a directory with the date and
 // time of the host directory it stands for.
-DotEntry dotEntry(std::string_view name, const std::string& hostPath) {
-    DotEntry entry{name, {}};
-    struct stat status {};
-    if (statPath(hostPath, status) == 0) entry.details = detailsOf(status, {});
+DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
+    DotEntry entry{name, directory};
     entry.details.attribute = AttrDirectory;
     entry.details.size = 0;
     return entry;
@@ -69,7 +66,7 @@ void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern,
     };
     // A plain name is found directly, the names being kept in order; the
     // stat tells whether the mask admits it.
-    if (!hasWildcard(pattern)) {
+    if (!dos::hasWildcards(std::string_view(pattern.data(), pattern.size()))) {
         NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
         if (slot != NameTable::NoSlot) entries.push_back(slot);
         return;
@@ -79,6 +76,13 @@ void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern,
         NameTable::Slot slot = names.slotAt(position);
         if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
     }
+}
+
+bool HostDos::admittedNow(int directory, const char* hostName, std::uint8_t mask, EntryDetails& details) {
+    struct stat status {};
+    if (statEntry(directory, hostName, status) != 0) return false;
+    details = detailsOf(status, hostName);
+    return dos::admittedByMask(details.attribute, mask);
 }
 
 DosError HostDos::findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) {
@@ -104,14 +108,13 @@ DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, Searc
 
     const Directory& directory = target.value.directory;
     if (!directory.components.empty() && dos::admittedByMask(AttrDirectory, mask)) {
-        for (auto dot : {dotEntry(".", directory.hostPath), dotEntry("..", directory.parentHostPath)})
-            if (dos::matchesPattern(dos::fcbName(dot.name), *fcb)) source.dots.push_back(dot);
+        if (dos::matchesPattern(dos::fcbName("."), *fcb)) source.dots.push_back(dotEntry(".", directory.details));
+        if (dos::matchesPattern(dos::fcbName(".."), *fcb)) source.dots.push_back(dotEntry("..", directory.parentDetails));
     }
     selectEntries(*source.names, *fcb, mask, source.entries);
 
     SearchState state;
     state.mask = mask;
-    state.pattern = *fcb;
     if (!keep) return continueSearch(state, source, record, false);
 
     auto [slot, generation] = searches_.keep(std::move(source));
@@ -142,11 +145,8 @@ DosError HostDos::continueSearch(SearchState state, const SearchSource& source, 
         // reports is never older than the search. An entry gone since is
         // passed over.
         NameTable::Slot slot = source.entries[position - source.dots.size()];
-        const char* hostName = source.names->hostName(slot);
-        struct stat status {};
-        if (statEntry(source.directory.get(), hostName, status) != 0) continue;
-        EntryDetails details = detailsOf(status, hostName);
-        if (!dos::admittedByMask(details.attribute, state.mask)) continue;
+        EntryDetails details;
+        if (!admittedNow(source.directory.get(), source.names->hostName(slot), state.mask, details)) continue;
         fillRecord(source.names->dosName(slot), details, record);
         if (kept) storeSearch(state, record);
         return DosError::None;

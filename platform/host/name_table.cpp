@@ -7,13 +7,6 @@
 namespace platform::host {
 namespace {
 
-// FNV-1a: host and DOS names are short, and any spread will do.
-std::uint32_t hashOf(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 std::string_view paddedText(const char (&name)[DosNameSize]) { return {name, strnlen(name, DosNameSize)}; }
 
 // DOS names compared as byte strings, which is the order of searches: the
@@ -67,7 +60,7 @@ public:
     bool claim(Slot slot) {
         std::string_view name = paddedText(names_[slot].dos);
         std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = nameHash(name) & mask;; at = (at + 1) & mask) {
             if (slots_[at] == NoSlot) {
                 slots_[at] = slot;
                 return true;
@@ -93,7 +86,7 @@ void NameTable::beginReading() {
 
 void NameTable::see(std::string_view hostName, std::uint8_t type) {
     std::uint8_t kind = static_cast<std::uint8_t>((type & TypeBits) | (hostName.front() == '.' ? HiddenBit : 0));
-    std::uint32_t hash = hashOf(hostName);
+    std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
@@ -191,7 +184,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
         // Its old name went to another entry meanwhile: it gets a new slot,
         // and searches that still hold the old one keep seeing the old name.
         Slot renamed = addName(names_[slot].host, names_[slot].type);
-        indexHostName(renamed, hashOf(hostName(renamed)));
+        indexHostName(renamed, nameHash(hostName(renamed)));
         fresh.push_back(renamed);
     }
 
@@ -205,7 +198,6 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
             present_.push_back(slot);
             continue;
         }
-        if (!own.valid) names_[slot].dos[0] = '\0';
         later.push_back(slot);
     }
     std::sort(later.begin(), later.end(), byHostName);
@@ -232,15 +224,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
 
 std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }
 
-dos::FcbName NameTable::fcbName(Slot slot) const {
-    dos::FcbName fcb;
-    fcb.fill(' ');
-    std::string_view name = dosName(slot);
-    std::size_t dot = name.find('.');
-    name.substr(0, dot).copy(fcb.data(), dos::BaseLength);
-    if (dot != std::string_view::npos) name.substr(dot + 1).copy(fcb.data() + dos::BaseLength, dos::ExtensionLength);
-    return fcb;
-}
+dos::FcbName NameTable::fcbName(Slot slot) const { return dos::fcbName(dosName(slot)); }
 
 NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
     if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
@@ -253,7 +237,7 @@ NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
     if (hostIndex_.empty() || hostName.empty()) return NoSlot;
-    Slot slot = hostIndex_[hostIndexAt(hostName, hashOf(hostName))].slot;
+    Slot slot = hostIndex_[hostIndexAt(hostName, nameHash(hostName))].slot;
     return slot != NoSlot && names_[slot].reading == reading_ && complete_ ? slot : NoSlot;
 }
 

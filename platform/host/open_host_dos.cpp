@@ -60,8 +60,8 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
     if (best < 0)
         return {nullptr, "the working directory " + working + " is outside every drive of " + host::DrivesVariable};
 
+    std::string_view below = std::string_view(working).substr(map.roots[best] == "/" ? 0 : map.roots[best].size());
     auto dos = std::make_unique<host::HostDos>(std::move(map));
-    std::string_view below = std::string_view(working).substr(dos->hostRoot(best) == "/" ? 0 : dos->hostRoot(best).size());
     if (!dos->startIn(static_cast<char>('A' + best), hostComponents(below)))
         return {nullptr, "the working directory " + working + " cannot be read as a DOS directory"};
     return {std::move(dos), {}};

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <cstring>
 
 namespace platform::host {
 
@@ -219,11 +218,9 @@ void startWriteBack(int descriptor, std::uint64_t position, std::uint64_t count)
 int syncFile(int descriptor) { return syncResult(fdatasync(descriptor)); }
 
 int syncDirectory(const std::string& path) {
-    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return errno;
-    int error = syncResult(fsync(descriptor));
-    close(descriptor);
-    return error;
+    Descriptor directory;
+    int error = openDirectory(path, directory);
+    return error != 0 ? error : syncResult(fsync(directory.get()));
 }
 
 int closeDescriptor(int descriptor) {

@@ -12,8 +12,7 @@ constexpr std::size_t SlotAt = 1;
 constexpr std::size_t GenerationAt = 2;
 constexpr std::size_t PositionAt = 4;
 constexpr std::size_t MaskAt = 8;
-constexpr std::size_t PatternAt = 9;
-static_assert(PatternAt + sizeof(dos::FcbName) <= sizeof(SearchRecord::reserved));
+static_assert(MaskAt < sizeof(SearchRecord::reserved));
 
 }  // namespace
 
@@ -24,7 +23,6 @@ void storeSearch(const SearchState& state, SearchRecord& record) {
     std::memcpy(record.reserved + GenerationAt, &state.generation, sizeof state.generation);
     std::memcpy(record.reserved + PositionAt, &state.position, sizeof state.position);
     record.reserved[MaskAt] = state.mask;
-    std::memcpy(record.reserved + PatternAt, state.pattern.data(), state.pattern.size());
 }
 
 std::optional<SearchState> loadSearch(const SearchRecord& record) {
@@ -34,7 +32,6 @@ std::optional<SearchState> loadSearch(const SearchRecord& record) {
     std::memcpy(&state.generation, record.reserved + GenerationAt, sizeof state.generation);
     std::memcpy(&state.position, record.reserved + PositionAt, sizeof state.position);
     state.mask = record.reserved[MaskAt];
-    std::memcpy(state.pattern.data(), record.reserved + PatternAt, state.pattern.size());
     return state;
 }
 

@@ -2,20 +2,18 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/dos/wildcard.h"
 #include "platform/host/name_cache.h"
 
 // Directory searches in progress. A search lives in its SearchRecord, as under
-// MS-DOS: the record's platform bytes hold the pattern, the attribute mask,
-// the position and the number of a slot here that keeps the listing the
-// search started with. Drive selections, directory changes and other
-// searches in between leave it alone.
+// MS-DOS: the record's platform bytes hold the attribute mask, the position
+// and the number of a slot here that keeps the listing the search started
+// with. Drive selections, directory changes and other searches in between
+// leave it alone.
 
 namespace platform::host {
 
@@ -42,7 +40,6 @@ struct SearchState {
     std::uint16_t generation = 0;
     std::uint32_t position = 0;  // the next entry to look at
     std::uint8_t mask = 0;
-    dos::FcbName pattern{};
 };
 
 void storeSearch(const SearchState& state, SearchRecord& record);

@@ -11,32 +11,24 @@ namespace {
 constexpr unsigned PlainAttempts = 4;
 constexpr std::size_t HashedPrefixLength = 2;
 
-// One code point from the front of `text`, or -1 (consuming one byte) where
-// the bytes are not UTF-8.
-long nextCodePoint(std::string_view& text) {
-    auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    std::string out;
-    if (length == 0 || length > text.size() || !utf8ToCp437(text.substr(0, length), out)) {
-        // Either not UTF-8 or a character the code page lacks: both are a '_'.
-        bool decodable = length > 1 && length <= text.size();
-        for (std::size_t k = 1; decodable && k < length; ++k)
-            decodable = (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80;
-        text.remove_prefix(decodable ? length : 1);
-        return -1;
-    }
-    text.remove_prefix(length);
-    return static_cast<unsigned char>(out[0]);
-}
-
-// FNV-1a folded to 16 bits: the same name always gives the same hashed alias.
-std::uint16_t hashOf(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return static_cast<std::uint16_t>(hash ^ (hash >> 16));
+// The code page 437 byte of the character at the front of `text`, which it
+// then drops; -1 for a character the code page lacks, and for a byte that is
+// not UTF-8 (dropping only that byte): both become a '_'.
+int nextCharacter(std::string_view& text) {
+    char32_t codePoint = 0;
+    std::size_t length = decodeUtf8(text, codePoint);
+    text.remove_prefix(length != 0 ? length : 1);
+    if (length == 0) return -1;
+    return codePoint < 0x80 ? static_cast<int>(codePoint) : cp437FromUnicode(codePoint);
 }
 
 }  // namespace
+
+std::uint32_t nameHash(std::string_view text) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
 
 OwnName ownName(std::string_view hostName) {
     OwnName own;
@@ -47,18 +39,11 @@ OwnName ownName(std::string_view hostName) {
         if (!utf8ToCp437(hostName, converted)) return own;
         text = converted;
     }
+    // Longer is never 8.3, and would not fit own.dos below.
     if (text.size() > sizeof own.dos) return own;
-    std::size_t dot = text.find('.');
-    std::string_view base = text.substr(0, dot);
-    std::string_view extension = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    auto parts = dos::parseShortName(text);
     // "README." would read as "README": a name that needs the dot dropped is no name of its own.
-    if (base.empty() || base.size() > dos::BaseLength || extension.size() > dos::ExtensionLength ||
-        (dot != std::string_view::npos && extension.empty()))
-        return own;
-    auto nameCharacters = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return dos::isNameCharacter(static_cast<std::uint8_t>(c)); });
-    };
-    if (!nameCharacters(base) || !nameCharacters(extension) || dos::isDeviceName(text)) return own;
+    if (!parts || (parts->extension.empty() && text.back() == '.') || dos::isDeviceName(text)) return own;
     own.upperCase = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto upper = static_cast<char>(dos::upperCase(static_cast<std::uint8_t>(text[i])));
@@ -71,11 +56,13 @@ OwnName ownName(std::string_view hostName) {
 
 AliasBasis aliasBasis(std::string_view hostName) {
     AliasBasis basis;
-    basis.hash = hashOf(hostName);
+    // Folded to 16 bits: the same name always gives the same hashed alias.
+    std::uint32_t hash = nameHash(hostName);
+    basis.hash = static_cast<std::uint16_t>(hash ^ (hash >> 16));
     std::string characters;
     std::string_view rest = hostName;
     while (!rest.empty()) {
-        long code = nextCodePoint(rest);
+        int code = nextCharacter(rest);
         if (code == ' ') continue;
         if (code == '.') {
             characters += '.';

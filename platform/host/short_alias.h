@@ -26,6 +26,10 @@ struct OwnName {
 
 OwnName ownName(std::string_view hostName);
 
+// FNV-1a of a name: names are short, and any spread will do. The hashed
+// aliases are made from it, so it never changes.
+std::uint32_t nameHash(std::string_view text);
+
 // What an alias is made of: the host name in code page 437 and upper case,
 // blanks and leading dots dropped, the other dots but the last dropped,
 // each character MS-DOS forbids (or code page 437 lacks, or a byte that is

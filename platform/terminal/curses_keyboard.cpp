@@ -5,7 +5,6 @@
 #include <curses.h>
 
 #include <cerrno>
-#include <vector>
 
 namespace platform {
 
@@ -16,8 +15,7 @@ Key CursesKeyboard::readKey() {
         if (gone_) return Key{27, scan::Esc};
         if (pending_.empty()) readInputs();
         if (pending_.empty()) continue;
-        const std::vector<TerminalInput> inputs(pending_.begin(), pending_.end());
-        const DecodedKey decoded = decodeKey(inputs);
+        const DecodedKey decoded = decodeKey(pending_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
         if (decoded.key) return *decoded.key;
     }

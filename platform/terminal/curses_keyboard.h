@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/curses_screen.h"
@@ -22,7 +22,7 @@ private:
     bool takeInput(bool wait);
 
     CursesScreen& screen_;
-    std::deque<TerminalInput> pending_;
+    std::vector<TerminalInput> pending_;  // read, not yet decoded
     bool gone_ = false;  // the terminal has gone away
 };
 

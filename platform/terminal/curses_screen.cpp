@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminfo_string.h"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -16,25 +16,16 @@
 namespace platform {
 namespace {
 
-constexpr std::uint8_t Blank = ' ';
-constexpr std::uint8_t ClearAttribute = 0x07;
-constexpr int cellCount(int rows) { return rows * ScreenColumns; }
-
 constexpr std::string_view TooSmallNotice = "Please make this window at least 80 x 25";
 
 void putCapability(const char* name) {
-    const char* value = tigetstr(name);
-    if (value != nullptr && value != reinterpret_cast<const char*>(-1)) putp(value);
+    if (const char* value = terminfoString(name)) putp(value);
 }
 
 }  // namespace
 
 CursesScreen::CursesScreen(int rows, CellPainter painter)
-    : rows_(rows), painter_(std::move(painter)), cells_(static_cast<std::size_t>(cellCount(rows)) * BytesPerCell) {
-    for (std::size_t i = 0; i < cells_.size(); i += BytesPerCell) {
-        cells_[i] = Blank;
-        cells_[i + 1] = ClearAttribute;
-    }
+    : rows_(rows), painter_(std::move(painter)), cells_(rows) {
     // The first picture is drawn as after a resize: from scratch.
     windowResized();
 }
@@ -65,58 +56,29 @@ void CursesScreen::send(const std::string& bytes) {
 
 void CursesScreen::show(int first, int end) {
     if (!fits_) return;
-    std::string bytes = painter_.update(cells_, first, end, LINES, COLS);
+    std::string bytes = painter_.update(cells_.bytes(), first, end, LINES, COLS);
     bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0);
     send(bytes);
 }
 
 void CursesScreen::writeCells(int row, int column, std::string_view text, std::uint8_t attribute) {
-    const int start = (row - 1) * ScreenColumns + (column - 1);
     // Cells that would fall outside the screen are not written.
-    const int first = std::max(start, 0);
-    const int end = std::min(start + static_cast<int>(text.size()), cellCount(rows_));
-    if (first >= end) return;
-    for (int index = first; index < end; ++index) {
-        cells_[static_cast<std::size_t>(index) * BytesPerCell] = static_cast<std::uint8_t>(text[index - start]);
-        cells_[static_cast<std::size_t>(index) * BytesPerCell + 1] = attribute;
-    }
-    show(first, end);
-}
-
-void CursesScreen::fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) {
-    if (count <= 0) return;
-    writeCells(row, column, std::string(static_cast<std::size_t>(count), static_cast<char>(character)), attribute);
+    const ScreenCells::Span written = cells_.write(row, column, text, attribute);
+    if (written.first < written.end) show(written.first, written.end);
 }
 
 void CursesScreen::copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const {
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column, buffer += BytesPerCell) {
-            const bool onScreen = row >= 1 && row <= rows_ && column >= 1 && column <= ScreenColumns;
-            const auto index = static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1));
-            buffer[0] = onScreen ? cells_[index * BytesPerCell] : Blank;
-            buffer[1] = onScreen ? cells_[index * BytesPerCell + 1] : ClearAttribute;
-        }
-    }
+    cells_.copyOut(top, left, bottom, right, buffer);
 }
 
 void CursesScreen::copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) {
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column, buffer += BytesPerCell) {
-            if (row < 1 || row > rows_ || column < 1 || column > ScreenColumns) continue;
-            const auto index = static_cast<std::size_t>((row - 1) * ScreenColumns + (column - 1));
-            cells_[index * BytesPerCell] = buffer[0];
-            cells_[index * BytesPerCell + 1] = buffer[1];
-        }
-    }
-    show(0, cellCount(rows_));
+    cells_.copyIn(top, left, bottom, right, buffer);
+    show(0, cells_.count());
 }
 
 void CursesScreen::clear() {
-    for (std::size_t i = 0; i < cells_.size(); i += BytesPerCell) {
-        cells_[i] = Blank;
-        cells_[i + 1] = ClearAttribute;
-    }
-    show(0, cellCount(rows_));
+    cells_.clear();
+    show(0, cells_.count());
 }
 
 void CursesScreen::setCursorShape(CursorShape shape) {
@@ -136,7 +98,7 @@ void CursesScreen::windowResized() {
     painter_.forget();
     fits_ = windowFits();
     if (fits_)
-        show(0, cellCount(rows_));
+        show(0, cells_.count());
     else
         showNotice();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "platform/screen_cells.h"
 #include "platform/terminal/cell_painter.h"
 #include "platform/text_screen.h"
 
@@ -22,7 +22,6 @@ public:
     int columns() const override { return ScreenColumns; }
     int rows() const override { return rows_; }
     void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
-    void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) override;
     void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const override;
     void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) override;
     void clear() override;
@@ -44,7 +43,7 @@ private:
 
     int rows_;
     CellPainter painter_;
-    std::vector<std::uint8_t> cells_;
+    ScreenCells cells_;
     CursorShape cursor_{};
     bool fits_ = true;
 };

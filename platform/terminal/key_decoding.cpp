@@ -1,7 +1,5 @@
 #include "platform/terminal/key_decoding.h"
 
-#include <algorithm>
-
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
 #include <curses.h>
@@ -113,7 +111,7 @@ DecodedKey decodeKey(std::span<const TerminalInput> inputs) {
     // Esc and '[' start a control sequence even when its end is still to
     // come: better lost than taken for Esc, which ends the picker.
     if (isCharacter(next, '[') || (isCharacter(next, 'O') && inputs.size() > 2))
-        return {std::nullopt, std::min(unknownSequenceLength(inputs), inputs.size())};
+        return {std::nullopt, unknownSequenceLength(inputs)};
     if (auto key = altKey(next.value)) return {key, 2};
     return {Esc, 1};
 }

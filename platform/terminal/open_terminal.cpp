@@ -11,6 +11,7 @@
 #include "platform/terminal/curses_keyboard.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminfo_string.h"
 
 // Last: the terminal description header names its capabilities as macros
 // (`columns`, `lines`) that would clash with the declarations above.
@@ -26,17 +27,14 @@ namespace {
 // one burst, far faster than this.
 constexpr int EscapeDelayMs = 25;
 
-bool hasCapability(const char* name) {
-    const char* value = tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1);
-}
+bool hasCapability(const char* name) { return terminfoString(name) != nullptr; }
 
 // What puts the terminal back in plain form, for a signal handler to send:
 // attributes off, cursor shown, keypad in local mode, alternate screen left.
 std::string restoreSequences() {
     std::string sequences;
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
-        if (hasCapability(name)) sequences += tigetstr(name);
+        if (const char* value = terminfoString(name)) sequences += value;
     return sequences;
 }
 
@@ -64,13 +62,13 @@ int collect(int c) {
 }
 std::string expand(const char* value) {
     std::string out;
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return out;
+    if (value == nullptr) return out;
     collected = &out;
     tputs(value, 1, collect);
     collected = nullptr;
     return out;
 }
-std::string capability(const char* name) { return expand(tigetstr(name)); }
+std::string capability(const char* name) { return expand(terminfoString(name)); }
 
 TerminalControls terminalControls() {
     TerminalControls controls;

@@ -10,12 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "converter/driver.h"
 #include "platform/console.h"
-#include "platform/host_dos.h"
+#include "tests/support/forwarding_dos.h"
 #include "tests/support/installation_builder.h"
 
 namespace {
@@ -48,21 +49,13 @@ auto timed(double& total, Call call) {
 // their fsyncs, renames); what is left of the run is the record loop. Record
 // reads and writes go through untimed, so that timing them does not weigh on
 // what is measured.
-class TimingDos : public platform::DosServices {
+class TimingDos : public ForwardingDos {
 public:
-    explicit TimingDos(platform::DosServices& inner) : inner_(inner) {}
+    using ForwardingDos::ForwardingDos;
     double closing = 0;   // write-out of the last block, fsync of file and directory
     double renaming = 0;  // renames with their directory fsync
     double other = 0;     // existence tests, deletes, opens, creates, lengths
 
-    char currentDrive() override { return inner_.currentDrive(); }
-    void selectDrive(char letter) override { inner_.selectDrive(letter); }
-    std::string currentDirectory(char drive) override { return inner_.currentDirectory(drive); }
-    platform::DosError changeDirectory(std::string_view path) override { return inner_.changeDirectory(path); }
-    platform::DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override {
-        return inner_.findFirst(pattern, mask, record);
-    }
-    platform::DosError findNext(platform::SearchRecord& record) override { return inner_.findNext(record); }
     bool fileExists(std::string_view name) override { return timed(other, [&] { return inner_.fileExists(name); }); }
     platform::DosError deleteFile(std::string_view name) override {
         return timed(other, [&] { return inner_.deleteFile(name); });
@@ -79,24 +72,9 @@ public:
     platform::DosResult<std::uint32_t> fileLength(platform::FileHandle file) override {
         return timed(other, [&] { return inner_.fileLength(file); });
     }
-    platform::DosResult<std::uint32_t> readAt(platform::FileHandle file, std::uint32_t position, void* buffer,
-                                              std::uint32_t count) override {
-        return inner_.readAt(file, position, buffer, count);
-    }
-    platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
-                               std::uint32_t count) override {
-        return inner_.writeAt(file, position, data, count);
-    }
     platform::DosError closeFile(platform::FileHandle file) override {
         return timed(closing, [&] { return inner_.closeFile(file); });
     }
-    void closeAll() override { inner_.closeAll(); }
-    std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
-        return inner_.allocateMemory(paragraphs);
-    }
-
-private:
-    platform::DosServices& inner_;
 };
 
 bool plainCopy(const std::string& from, const std::string& to) {
@@ -148,17 +126,16 @@ int main(int argc, char** argv) {
         }
         copies.push_back(millisecondsSince(start));
 
-        platform::HostDosSetup host =
-            platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
-        if (!host.dos) {
-            std::fprintf(stderr, "%s\n", host.error.c_str());
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        if (!dos) {
+            std::fprintf(stderr, "the DOS view of the installation could not be set up\n");
             return 1;
         }
         Discard console;
-        TimingDos timed(*host.dos);
+        TimingDos timed(*dos);
         bool timedRound = round == Rounds;
         start = Clock::now();
-        int status = converter::runConverter(timedRound ? timed : *host.dos, console);
+        int status = converter::runConverter(timedRound ? timed : *dos, console);
         double elapsed = millisecondsSince(start);
         if (timedRound) {
             timedConversion = elapsed;

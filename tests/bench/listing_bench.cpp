@@ -16,13 +16,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-int countMatches(platform::DosServices& dos) {
-    platform::SearchRecord record{};
-    int count = 0;
-    for (auto error = dos.findFirst("*.*", 0x3F, record); error == platform::DosError::None; error = dos.findNext(record))
-        ++count;
-    return count;
-}
+int countMatches(platform::DosServices& dos) { return static_cast<int>(searchNames(dos, "*.*", 0x3F).size()); }
 
 }  // namespace
 

@@ -7,20 +7,12 @@
 #include <string>
 
 #include "converter/error_report.h"
-#include "tests/converter/recorded_console.h"
+#include "tests/support/recorded_console.h"
 
 using namespace converter;
 using platform::DosError;
 
 namespace {
-
-constexpr Step AllSteps[] = {
-    Step::OpenConfig,    Step::ReadConfig,    Step::WriteConfig,   Step::CloseConfig,
-    Step::OpenAreaList,  Step::AreaListLength, Step::ReadArea,     Step::CheckBaseName,
-    Step::OpenHeader,    Step::HeaderLength,  Step::DeleteWork,    Step::DeleteBackup,
-    Step::CreateWork,    Step::ReadOldRecord, Step::WriteNewRecord, Step::CloseHeader,
-    Step::CloseWork,     Step::RenameHeaderToBackup, Step::RenameWorkToHeader,
-};
 
 TEST(ErrorReport, LineEndTextModuleAndLocation) {
     struct Case {
@@ -58,8 +50,8 @@ TEST(ErrorReport, EveryStepHasItsOwnLocationListedForUsers) {
     readme << file.rdbuf();
     const std::regex form("[0-9A-F]{4}:[0-9A-F]{4}");
     std::set<std::string> seen;
-    for (Step step : AllSteps) {
-        std::string where = location(step);
+    for (int i = 0; i < static_cast<int>(Step::Count); ++i) {
+        std::string where = location(static_cast<Step>(i));
         EXPECT_TRUE(std::regex_match(where, form)) << where;
         EXPECT_TRUE(seen.insert(where).second) << where << " is used twice";
         EXPECT_NE(readme.str().find("`" + where + "`"), std::string::npos) << where << " is not in the README";

@@ -1,73 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "converter/driver.h"
-#include "platform/host_dos.h"
 #include "tests/converter/conversion_oracle.h"
-#include "tests/converter/recorded_console.h"
 #include "tests/support/failing_dos.h"
 #include "tests/support/installation_builder.h"
+#include "tests/support/recorded_console.h"
 
 namespace {
 
 using B = InstallationBuilder;
 using Op = FailingDos::Operation;
 using platform::DosError;
-
-// Notes the kind of every call that FailingDos counts, so that a test knows
-// what the n-th call of a run is.
-class CallLog : public platform::DosServices {
-public:
-    explicit CallLog(platform::DosServices& inner) : inner_(inner) {}
-    std::vector<Op> kinds;
-
-    char currentDrive() override { return inner_.currentDrive(); }
-    std::string currentDirectory(char drive) override { return inner_.currentDirectory(drive); }
-    void closeAll() override { inner_.closeAll(); }
-    void selectDrive(char letter) override { note(Op::SelectDrive), inner_.selectDrive(letter); }
-    DosError changeDirectory(std::string_view path) override {
-        return note(Op::ChangeDirectory), inner_.changeDirectory(path);
-    }
-    DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override {
-        return note(Op::FindFirst), inner_.findFirst(pattern, mask, record);
-    }
-    DosError findNext(platform::SearchRecord& record) override { return note(Op::FindNext), inner_.findNext(record); }
-    bool fileExists(std::string_view name) override { return note(Op::FileExists), inner_.fileExists(name); }
-    DosError deleteFile(std::string_view name) override { return note(Op::Delete), inner_.deleteFile(name); }
-    DosError renameFile(std::string_view from, std::string_view to) override {
-        return note(Op::Rename), inner_.renameFile(from, to);
-    }
-    platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
-        return note(Op::Create), inner_.createFile(name);
-    }
-    platform::DosResult<platform::FileHandle> openFile(std::string_view name) override {
-        return note(Op::Open), inner_.openFile(name);
-    }
-    platform::DosResult<std::uint32_t> fileLength(platform::FileHandle file) override {
-        return note(Op::FileLength), inner_.fileLength(file);
-    }
-    platform::DosResult<std::uint32_t> readAt(platform::FileHandle file, std::uint32_t position, void* buffer,
-                                              std::uint32_t count) override {
-        return note(Op::Read), inner_.readAt(file, position, buffer, count);
-    }
-    DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
-                     std::uint32_t count) override {
-        return note(Op::Write), inner_.writeAt(file, position, data, count);
-    }
-    DosError closeFile(platform::FileHandle file) override { return note(Op::Close), inner_.closeFile(file); }
-    std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
-        return note(Op::Allocate), inner_.allocateMemory(paragraphs);
-    }
-
-private:
-    void note(Op kind) { kinds.push_back(kind); }
-    platform::DosServices& inner_;
-};
 
 // Two areas in DATA\, one with a work file left by an earlier attempt.
 const std::string Config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
@@ -80,16 +29,12 @@ struct Area {
 };
 const Area Areas[] = {{"MORVEL/DATA/GENERAL", General, 3}, {"MORVEL/DATA/LOCAL", Local, 2}};
 
-void build(const InstallationBuilder& installation) {
+void build(InstallationBuilder& installation) {
     installation.write("MORVEL/MORVEL.CFG", Config);
     installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL"));
     installation.write("MORVEL/DATA/GENERAL.HDR", General);
     installation.write("MORVEL/DATA/LOCAL.HDR", Local);
     installation.write("MORVEL/DATA/LOCAL.H$$", std::string(900, 'w'));
-}
-
-platform::HostDosSetup openHost(const InstallationBuilder& installation) {
-    return platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
 }
 
 // Where each kind of call may fail, by the locations of the steps that make it.
@@ -108,16 +53,16 @@ const std::map<Op, std::set<std::string>> Locations = {
 };
 
 TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
-    std::vector<Op> kinds;
+    int callCount = 0;  // of a run with nothing failing
     {
         InstallationBuilder installation("DATA\\");
         build(installation);
-        platform::HostDosSetup host = openHost(installation);
-        ASSERT_TRUE(host.dos) << host.error;
-        CallLog log(*host.dos);
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        ASSERT_TRUE(dos);
+        FailingDos counting(*dos);
         RecordedConsole console;
-        ASSERT_EQ(converter::runConverter(log, console), 0) << console.output;
-        kinds = log.kinds;
+        ASSERT_EQ(converter::runConverter(counting, console), 0) << console.output;
+        callCount = counting.calls(Op::Any);
     }
     const DosError errors[] = {DosError::DiskFull, DosError::DeviceIoError, DosError::AccessDenied,
                                DosError::DiskNotReady, DosError::PathNotFound};
@@ -126,13 +71,13 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("failing call " + std::to_string(n));
-        ASSERT_LE(static_cast<std::size_t>(n), kinds.size() + 1);
+        ASSERT_LE(n, callCount + 1);
         DosError error = errors[n % std::size(errors)];
         InstallationBuilder installation("DATA\\");
         build(installation);
-        platform::HostDosSetup host = openHost(installation);
-        ASSERT_TRUE(host.dos) << host.error;
-        FailingDos failing(*host.dos);
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        ASSERT_TRUE(dos);
+        FailingDos failing(*dos);
         failing.failCall(Op::Any, n, error);
         RecordedConsole console;
         int status = converter::runConverter(failing, console);
@@ -150,7 +95,7 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
             break;
         }
 
-        Op kind = kinds[static_cast<std::size_t>(n - 1)];
+        Op kind = failing.failedOperation();
         std::smatch report;
         bool reported = std::regex_match(console.output, report, reportForm);
         if (kind == Op::FileExists) {
@@ -178,7 +123,7 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
         EXPECT_TRUE(config == Config || config == oracle::stamped(Config)) << "configuration file half written";
     }
     // Every call of the run was made to fail once.
-    EXPECT_EQ(static_cast<std::size_t>(n), kinds.size() + 1);
+    EXPECT_EQ(n, callCount + 1);
 }
 
 }  // namespace

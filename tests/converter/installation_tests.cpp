@@ -4,13 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "converter/driver.h"
-#include "platform/host_dos.h"
 #include "tests/converter/conversion_oracle.h"
-#include "tests/converter/recorded_console.h"
+#include "tests/support/recorded_console.h"
 #include "tests/support/installation_builder.h"
 
 namespace {
@@ -25,21 +25,11 @@ struct Run {
 };
 
 Run convertInstallation(const InstallationBuilder& installation) {
-    platform::HostDosSetup host =
-        platform::openHostDos(installation.drives().c_str(), installation.installDirectory());
-    if (!host.dos) {
-        ADD_FAILURE() << host.error;
-        return {-1, ""};
-    }
+    std::unique_ptr<platform::DosServices> dos = installation.open();
+    if (!dos) return {-1, ""};
     RecordedConsole console;
-    int status = converter::runConverter(*host.dos, console);
+    int status = converter::runConverter(*dos, console);
     return {status, console.output};
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    return text;
 }
 
 // One installation: the files before (by host path below the drive root), and
@@ -190,33 +180,32 @@ TEST(Installation, DataPathAndProgressLine) {
     struct Layout {
         const char* name;
         std::string dataPath;
-        std::string baseName;
+        std::string baseName;    // in the area record
+        std::string hostHeader;  // the header file's host name, in lower case: DOS names match in any case
     };
     const Layout layouts[] = {
-        {"blank DataPath", "", "GENERAL"},
-        {"relative DataPath", "DATA\\", "GENERAL"},
-        {"absolute DataPath", "C:\\MORVEL\\DATA\\", "GENERAL"},
-        {"24-character header file name stays on the line", "C:\\MORVEL\\DT\\", "AREANAM"},
-        {"25-character header file name goes on a line of its own", "C:\\MORVEL\\DAT\\", "AREANAM"},
-        {"40-character DataPath", "C:\\MORVEL\\DATA\\AREAS\\MAIL\\BOARDS\\DBASES\\", "AREANAM8"},
+        {"blank DataPath", "", "GENERAL", "general.hdr"},
+        {"relative DataPath", "DATA\\", "GENERAL", "general.hdr"},
+        {"absolute DataPath", "C:\\MORVEL\\DATA\\", "GENERAL", "general.hdr"},
+        {"24-character header file name stays on the line", "C:\\MORVEL\\DT\\", "AREANAM", "areanam.hdr"},
+        {"25-character header file name goes on a line of its own", "C:\\MORVEL\\DAT\\", "AREANAM", "areanam.hdr"},
+        {"40-character DataPath", "C:\\MORVEL\\DATA\\AREAS\\MAIL\\BOARDS\\DBASES\\", "AREANAM8", "areanam8.hdr"},
     };
     for (const Layout& layout : layouts) {
         ASSERT_LE(layout.dataPath.size(), 40u);
         const std::string config = B::configRecord("Morvel 1.81   ", layout.dataPath, "Short text");
         const std::string areas = B::areaRecord("General", layout.baseName) + B::areaRecord("Local", "LOCAL");
-        InstallationBuilder probe(layout.dataPath);
-        const std::string data = probe.dataPrefix();
+        const std::string data = B::dataPrefix(layout.dataPath);
         const std::string headerName = layout.dataPath + layout.baseName + ".HDR";
         check({layout.name, layout.dataPath,
-               {{Cfg, config}, {data + "morvel.are", areas}, {data + upper(layout.baseName) + ".hdr", General},
+               {{Cfg, config}, {data + "morvel.are", areas}, {data + layout.hostHeader, General},
                 {data + "LOCAL.HDR", Local}},
                0,
                opening(config, layout.dataPath + "MORVEL.ARE") + progress("General", headerName) +
                    progress("Local", layout.dataPath + "LOCAL.HDR") + closing(),
-               {{CfgAfter, stamped(config)}, {upper(data) + "MORVEL.ARE", areas},
-                {upper(data + layout.baseName) + ".HDR", widened(General, 3)},
-                {upper(data + layout.baseName) + ".BAK", General}, {upper(data) + "LOCAL.HDR", widened(Local, 2)},
-                {upper(data) + "LOCAL.BAK", Local}}});
+               {{CfgAfter, stamped(config)}, {data + "MORVEL.ARE", areas},
+                {data + layout.baseName + ".HDR", widened(General, 3)}, {data + layout.baseName + ".BAK", General},
+                {data + "LOCAL.HDR", widened(Local, 2)}, {data + "LOCAL.BAK", Local}}});
     }
 }
 

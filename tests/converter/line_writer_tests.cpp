@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "converter/line_writer.h"
-#include "tests/converter/recorded_console.h"
+#include "tests/support/recorded_console.h"
 
 using converter::LineWriter;
 

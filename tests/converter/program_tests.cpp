@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +18,6 @@
 
 #include "tests/converter/conversion_oracle.h"
 #include "tests/support/installation_builder.h"
-
-
 
 namespace {
 
@@ -61,9 +58,11 @@ public:
         if (!waited_ && waitpid(pid_, &status_, WNOHANG) == pid_) waited_ = true;
         return waited_;
     }
-    void kill9() {
+    // True when the kill ended the program, which was still running then.
+    bool kill9() {
         if (!waited_) kill(pid_, SIGKILL);
         wait();
+        return WIFSIGNALED(status_) && WTERMSIG(status_) == SIGKILL;
     }
     std::string output(const char* stream) const {
         std::ifstream in(outputs_ + "/" + stream, std::ios::binary);
@@ -82,9 +81,7 @@ private:
 bool holds(const std::string& directory, const std::string& upperName) {
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(directory, ignored)) {
-        std::string name = entry.path().filename().string();
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == upperName) return true;
+        if (upperCasedAscii(entry.path().filename().string()) == upperName) return true;
     }
     return false;
 }
@@ -149,7 +146,7 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
         areas += B::areaRecord(names[i], names[i]);
         old[names[i]] = B::headerBytes(2'000'000 + 37 * i, i);
     }
-    auto build = [&](const InstallationBuilder& installation) {
+    auto build = [&](InstallationBuilder& installation) {
         installation.write("MORVEL/MORVEL.CFG", config);
         installation.write("MORVEL/DATA/MORVEL.ARE", areas);
         for (const auto& [name, bytes] : old) installation.write("MORVEL/DATA/" + name + ".HDR", bytes);
@@ -167,6 +164,7 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
 
     // Moments given by what has appeared on disk: each area's work file, then
     // its backup file (between the two renames, or later).
+    int kills = 0;  // that ended a running program
     for (const std::string& name : names) {
         for (const char* extension : {".H$$", ".BAK"}) {
             SCOPED_TRACE("killed when " + name + extension + " appears");
@@ -176,7 +174,7 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
             Program program(installation.drives(), installation.installDirectory());
             for (int polls = 0; polls < 200'000 && !program.exited(); ++polls) {
                 if (holds(installation.hostPath("MORVEL/DATA"), awaited)) {
-                    program.kill9();
+                    kills += program.kill9();
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -185,7 +183,9 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
             checkInvariant(installation);
         }
     }
+    EXPECT_GT(kills, 0) << "every run ended before its kill";
     // Then moments given by growing delays, until a run completes before the kill.
+    kills = 0;
     std::chrono::microseconds delay(500);
     for (int run = 0; run < 60; ++run, delay = delay * 5 / 4) {
         SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
@@ -194,10 +194,11 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
         Program program(installation.drives(), installation.installDirectory());
         std::this_thread::sleep_for(delay);
         bool completed = program.exited();
-        if (!completed) program.kill9();
+        if (!completed) kills += program.kill9();
         checkInvariant(installation);
         if (completed) break;
     }
+    EXPECT_GT(kills, 0) << "every run ended before its kill";
 }
 
 }  // namespace

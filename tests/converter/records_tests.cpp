@@ -4,6 +4,7 @@
 #include <string>
 
 #include "converter/records.h"
+#include "tests/converter/conversion_oracle.h"
 
 using namespace converter;
 
@@ -35,15 +36,6 @@ OldHeaderRecord oldRecordOf(const std::string& bytes) {
     return old;
 }
 
-// The new layout put another way: the old record with 25 blanks after old
-// byte 56 and 25 more after old byte 81.
-std::string widened(const OldHeaderRecord& old) {
-    std::string bytes(old.bytes.data(), old.bytes.size());
-    bytes.insert(82, 25, ' ');
-    bytes.insert(57, 25, ' ');
-    return bytes;
-}
-
 TEST(ConvertHeaderRecord, WidensFromAndToAndCarriesEveryOtherByte) {
     std::string distinct(160, '\0');
     for (int i = 0; i < 160; ++i) distinct[i] = static_cast<char>(i + 1);
@@ -72,7 +64,7 @@ TEST(ConvertHeaderRecord, WidensFromAndToAndCarriesEveryOtherByte) {
         OldHeaderRecord old = oldRecordOf(c.old);
         NewHeaderRecord wide = convertHeaderRecord(old);
         std::string result(wide.bytes.data(), wide.bytes.size());
-        EXPECT_EQ(result, widened(old)) << c.name;
+        EXPECT_EQ(result, oracle::widened(c.old, 1)) << c.name;
         EXPECT_EQ(result.substr(32, 50), c.from) << c.name;
         EXPECT_EQ(result.substr(82, 50), c.to) << c.name;
         EXPECT_EQ(result.substr(132), c.old.substr(82)) << c.name;

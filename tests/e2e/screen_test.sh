@@ -141,14 +141,13 @@ expectColourRow 25 "^$HIGHLIGHT Esc=Exit"
 
 # Down moves the highlight; other keys come back with their PC codes.
 T send-keys -t test Down
-waitFor "FILE22"
 i=0
 until colourRow 6 | grep -qE "^$HIGHLIGHT DOCS"; do
     i=$((i + 1))
     [ $i -lt 100 ] || fail "Down did not move the highlight"
     sleep 0.1
 done
-! colourRow 5 | grep -qF "$ESC[30m" || fail "the old highlight stayed"
+! colourRow 5 | grep -qE "^$HIGHLIGHT" || fail "the old highlight stayed"
 for pair in "NPage:key -81  entry 5" "F1:key -59  entry 5" "Home:key -71  entry 5" "M-x:key -45  entry 5" \
     "a:key 97   entry 5" "Enter:key 13   entry 5" "C-a:key 1    entry 5" "BSpace:key 8    entry 5"; do
     T send-keys -t test "${pair%%:*}"

@@ -17,12 +17,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Host times in UTC, read back in UTC.
-void useUtc() {
-    setenv("TZ", "UTC0", 1);
-    tzset();
-}
-
 std::time_t utc(int year, int month, int day, int hour, int minute) {
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -126,7 +120,7 @@ TEST(Listing, DriveQueries) {
 }
 
 TEST(Listing, WholeLinesOfEveryKind) {
-    useUtc();
+    TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
     drives.makeDirectory('C', "DOCS/OLD", May2001);
@@ -172,7 +166,7 @@ TEST(Listing, WholeLinesOfEveryKind) {
 }
 
 TEST(Listing, FilesByAttributeAndSize) {
-    useUtc();
+    TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "PLAIN.TXT", "x");

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "picker/picker_flow.h"
 #include "tests/support/failing_dos.h"
 #include "tests/support/memory_screen.h"
+#include "tests/support/recorded_console.h"
 #include "tests/support/scripted_keys.h"
 #include "tests/support/temp_drives.h"
 
@@ -19,22 +18,13 @@ namespace keys = pc_keys;
 
 namespace {
 
-class RecordedConsole : public platform::Console {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    void endLine() override { text_ += "\r\n"; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-// Drive C: with a start directory MAIL, a subdirectory DOCS, files in the
-// root and in DOCS; drive D: with a directory WORK.
+// Drive C: with a start directory MAIL that holds a directory IN, a
+// subdirectory DOCS, files in the root and in DOCS; drive D: with a directory
+// WORK.
 void makeMachine(TempDrives& drives) {
     drives.addDrive('C');
     drives.addDrive('D');
-    drives.makeDirectory('C', "MAIL");
+    drives.makeDirectory('C', "MAIL/IN");
     drives.makeFile('C', "README.TXT", "read me");
     drives.makeFile('C', "DOCS/LETTER.TXT", "dear sir");
     drives.makeDirectory('D', "WORK");
@@ -62,7 +52,7 @@ Outcome runWith(platform::DosServices& dos, MemoryScreen& screen, const std::vec
         EXPECT_TRUE(keyboard.empty()) << "keys left over";
     } catch (const KeysExhausted&) {
     }
-    run.output = console.text();
+    run.output = console.output;
     run.errors = errors;
     return run;
 }
@@ -93,6 +83,7 @@ void paintCallerScreen(MemoryScreen& screen) {
 std::optional<std::string> resultFile(const TempDrives& drives) { return drives.readFile('C', "MAIL/_.TMP"); }
 
 const std::string DriveD = "\xB1\xB1\xB1 D           <disk>";
+const std::string FloppyA = "\xB0\xB0\xB0 A           <disk>";
 const std::string Root = "\x10               <root>", Parent = "\x11             <parent>";
 
 }  // namespace
@@ -103,10 +94,12 @@ TEST(PickerFlow, EnterOnDriveRootParentAndDirectoryLines) {
         std::vector<Key> keys;
         std::string title;        // while the next list is shown
         std::string highlighted;  // its first highlighted line: the last navigation line
+        bool floppy = false;      // a drive A: too, listed first
     } cases[] = {
         {"first list: highlight on the parent line", {}, "C:\\MAIL", Parent},
         {"parent", {keys::Enter}, "C:\\", DriveD},
-        {"root", {keys::Up, keys::Enter}, "C:\\", DriveD},
+        // Two levels down, where the root and the parent differ.
+        {"root", {keys::Down, keys::Enter, keys::Up, keys::Enter}, "C:\\", DriveD},
         {"directory", {keys::Enter, keys::Down, keys::Enter}, "C:\\DOCS", Parent},
         {"other drive", {keys::Up, keys::Up, keys::Enter}, "D:\\", DriveD},
         {"into a directory of the other drive", {keys::Up, keys::Up, keys::Enter, keys::Down, keys::Enter},
@@ -114,9 +107,12 @@ TEST(PickerFlow, EnterOnDriveRootParentAndDirectoryLines) {
         {"current drive keeps its directory", {keys::Up, keys::Up, keys::Up, keys::Enter}, "C:\\MAIL", Parent},
         {"back to the start", {keys::Enter, keys::Down, keys::Enter, keys::Enter, keys::Down, keys::Down, keys::Enter},
          "C:\\MAIL", Parent},
+        // From A: the drives run only to A: there is no B:.
+        {"floppy drive", {keys::Up, keys::Up, keys::Up, keys::Up, keys::Enter}, "A:\\", FloppyA, true},
     };
     for (const auto& c : cases) {
         TempDrives drives;
+        if (c.floppy) drives.addDrive('A');
         makeMachine(drives);
         auto dos = drives.open('C', "MAIL");
         ASSERT_NE(dos, nullptr);
@@ -277,21 +273,33 @@ TEST(PickerFlow, CallerScreenRestoredExactly) {
 }
 
 TEST(PickerFlow, PassesOverRefusedChangesOfDirectory) {
-    // C:\ lists drive C, drive D, DOCS, MAIL and README.TXT.
+    // Enter on the parent line of C:\MAIL, its change of directory refused.
     TempDrives drives;
     makeMachine(drives);
     auto host = drives.open('C', "MAIL");
     ASSERT_NE(host, nullptr);
+    {
+        FailingDos dos(*host);
+        dos.failCall(Op::ChangeDirectory, 1, DosError::PathNotFound);
+        MemoryScreen screen;
+        Outcome run = runWith(dos, screen, {keys::Enter});
+        EXPECT_TRUE(dos.failed());
+        EXPECT_EQ(run.status, StillPicking);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(title(screen), "C:\\MAIL");
+        EXPECT_EQ(highlighted(screen), Parent);
+    }
+    // Refused, then left with Esc: the picker ends as after any Esc.
     FailingDos dos(*host);
     dos.failCall(Op::ChangeDirectory, 1, DosError::PathNotFound);
     MemoryScreen screen;
-    Outcome run = runWith(dos, screen, {keys::Enter});
+    Outcome run = runWith(dos, screen, {keys::Enter, keys::Esc});
     EXPECT_TRUE(dos.failed());
-    EXPECT_EQ(title(screen), "C:\\MAIL");
-    EXPECT_EQ(highlighted(screen), Parent);
-    run = runWith(dos, screen, {keys::Enter, keys::Esc});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL");
+    EXPECT_FALSE(resultFile(drives));
 }
 
 TEST(PickerFlow, FailuresThatEndWithStatus1) {
@@ -381,6 +389,7 @@ TEST(PickerFlow, NoMemoryForTheScreen) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "OM\r\n");
     EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    EXPECT_NE(run.errors.find("memory"), std::string::npos) << run.errors;
     EXPECT_EQ(screen.cellsWritten(), 0);
     EXPECT_EQ(resultFile(drives), "old");
 }

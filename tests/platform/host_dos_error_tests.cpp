@@ -22,6 +22,8 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     drives.makeDirectory('C', "sub");
     drives.makeDirectory('C', "very long directory");
     ASSERT_EQ(mkfifo(drives.path('C', "pipe").c_str(), 0644), 0);
+    drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
+    drives.makeSymlink('C', "linked.txt", drives.path('C', "locked.txt"));
     std::string text = drives.drivesText() + ";E=" + drives.path('C', "unmounted");
     auto setup = platform::openHostDos(text.c_str(), drives.path('C'));
     ASSERT_NE(setup.dos, nullptr) << setup.error;
@@ -32,11 +34,13 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     auto remove = [&dos](const char* name) { return [&dos, name] { return dos.deleteFile(name); }; };
     auto rename = [&dos](const char* from, const char* to) { return [&dos, from, to] { return dos.renameFile(from, to); }; };
     auto change = [&dos](const char* path) { return [&dos, path] { return dos.changeDirectory(path); }; };
-    auto writeLocked = [&dos] {
-        auto file = dos.openFile("LOCKED.TXT");
-        DosError error = dos.writeAt(file.value, 0, "y", 1);
-        dos.closeFile(file.value);
-        return error;
+    auto write = [&dos](const char* name) {
+        return [&dos, name] {
+            auto file = dos.openFile(name);
+            DosError error = dos.writeAt(file.value, 0, "y", 1);
+            dos.closeFile(file.value);
+            return error;
+        };
     };
     struct Case {
         const char* what;
@@ -54,6 +58,7 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         {"open no name", open("SUB\\"), DosError::BadFileName},
         {"open a directory", open("SUB"), DosError::AccessDenied},
         {"open a fifo", open("PIPE"), DosError::AccessDenied},
+        {"open a broken link", open("BROKEN"), DosError::FileNotFound},
         {"open on an unmapped drive", open("Q:\\A.TXT"), DosError::DeviceUnavailable},
         {"open on a drive without its directory", open("E:\\A.TXT"), DosError::DiskNotReady},
         {"open in a long-named directory by its host name", open("VERY LONG DIRECTORY\\A.TXT"), DosError::PathNotFound},
@@ -62,7 +67,8 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         {"create in a missing directory", create("NOSUCH\\A.TXT"), DosError::PathNotFound},
         {"create with wildcards", create("*.TXT"), DosError::BadFileName},
         {"create a device name", create("PRN.TXT"), DosError::BadFileName},
-        {"write to a read-only file", writeLocked, DosError::AccessDenied},
+        {"write to a read-only file", write("LOCKED.TXT"), DosError::AccessDenied},
+        {"write through a link to a read-only file", write("LINKED.TXT"), DosError::AccessDenied},
         {"delete a missing file", remove("MISSING.TXT"), DosError::FileNotFound},
         {"delete in a missing directory", remove("NOSUCH\\A.TXT"), DosError::PathNotFound},
         {"delete a read-only file", remove("LOCKED.TXT"), DosError::AccessDenied},

@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <numeric>
 
 #include "platform/dos_services.h"
 #include "tests/support/temp_drives.h"
@@ -62,7 +61,7 @@ TEST(HostDosFiles, CreateWritesANewFileUnderTheNameGiven) {
     EXPECT_EQ(+record.size, 15u);  // '+': a copy, as the record's fields are packed
 }
 
-TEST(HostDosFiles, CreateNeverFollowsAPlantedLinkNorTruncates) {
+TEST(HostDosFiles, CreateRefusesEveryListedName) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "secret.dat", "keep me");

@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "platform/dos_services.h"
 #include "tests/support/temp_drives.h"
 
@@ -20,12 +18,6 @@ constexpr std::uint16_t packedDate(int year, int month, int day) {
 }
 constexpr std::uint16_t packedTime(int hour, int minute, int second) {
     return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
-}
-
-// Host times in UTC, read back in UTC.
-void useUtc() {
-    setenv("TZ", "UTC0", 1);
-    tzset();
 }
 
 // A drive C: with a little of everything: a subdirectory with files of each
@@ -82,7 +74,7 @@ TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
 }
 
 TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
-    useUtc();
+    TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
     drives.makeDirectory('C', "mail/inbox");
@@ -166,8 +158,9 @@ TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
     drives.makeDirectory('D', "deeper");
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
-    Names expected = searchNames(*dos, "*.*", Everything);
-    ASSERT_GE(expected.size(), 4u);
+    const Names expected = {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT",
+                            "NOTES", "PIPE"};
+    EXPECT_EQ(searchNames(*dos, "*.*", Everything), expected);
 
     Names seen;
     SearchRecord kept{};
@@ -194,6 +187,10 @@ TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
     // The other unfinished search goes on too, and sees the new file.
     ASSERT_EQ(dos->findNext(unfinished), DosError::None);
     EXPECT_STREQ(unfinished.name, "..");
+    Names rest;
+    while (dos->findNext(unfinished) == DosError::None) rest.emplace_back(unfinished.name);
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back(), "ZZZ.TXT");
 }
 
 TEST(HostDosSearch, EndsOnFailure) {
@@ -213,7 +210,9 @@ TEST(HostDosSearch, EndsOnFailure) {
         {"", DosError::NoMoreFiles},
     };
     for (const auto& c : cases) {
+        // The record holds a search under way: the failed start ends it.
         SearchRecord record{};
+        ASSERT_EQ(dos->findFirst("*.*", Everything, record), DosError::None) << c.pattern;
         EXPECT_EQ(dos->findFirst(c.pattern, Everything, record), c.error) << c.pattern;
         EXPECT_EQ(dos->findNext(record), DosError::NoMoreFiles) << c.pattern;
     }
@@ -243,7 +242,7 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
     // Changes to entries that leave the directory's names as they were, made
     // by another program between two searches, or while a search is under
     // way: nothing a search reports is older than the search.
-    useUtc();
+    TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "grows.txt", "a");

@@ -64,6 +64,9 @@ TEST(NameTable, ReadingsInTurn) {
           {{"longname9.txt"}, {"LONGNA~1.TXT"}},
           {{"longname1.txt", "longname9.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
           {{"longname9.txt", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}}}},
+        {"a name arriving earlier in order does not renumber the names given",
+         {{{"longname2.txt"}, {"LONGNA~1.TXT"}},
+          {{"longname1.txt", "longname2.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}}}},
         {"an upper-case name arriving late does not take a name in use",
          {{{"readme.txt"}, {"README.TXT"}},
           {{"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
@@ -168,8 +171,10 @@ TEST(NameTable, SlotsKeptBeforeAReadingKeepTheirNames) {
 }
 
 TEST(NameTable, ThousandsOfEntries) {
+    // Names that all need aliases: settled again from scratch, the ones that
+    // stay would take other numbers.
     Names hostNames;
-    for (int i = 0; i < 5000; ++i) hostNames.push_back("file" + std::to_string(i) + ".dat");
+    for (int i = 0; i < 5000; ++i) hostNames.push_back("file number " + std::to_string(i) + ".data");
     NameTable names;
     read(names, hostNames);
     ASSERT_EQ(names.size(), hostNames.size());
@@ -185,5 +190,5 @@ TEST(NameTable, ThousandsOfEntries) {
     EXPECT_EQ(names.size(), next.size());
     for (int i = 0, k = 0; i < 5000; i += 2, ++k) EXPECT_EQ(dosNameOf(names, hostNames[i]), before[k]) << hostNames[i];
     EXPECT_EQ(dosNameOf(names, "new3.dat"), "NEW3.DAT");
-    EXPECT_EQ(dosNameOf(names, "file1.dat"), "-");
+    EXPECT_EQ(dosNameOf(names, hostNames[1]), "-");
 }

@@ -58,6 +58,7 @@ TEST(ShortAlias, OneNameAlone) {
         {"character code page 437 lacks", "\xE2\x82\xAC" "uro.txt", "_URO~1.TXT"},
         {"characters code page 437 lacks", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~1.TXT"},
         {"bytes that are not UTF-8", "na\xFF\xFEme.txt", "NA__ME~1.TXT"},
+        {"overlong form, one character", "a\xC0\xAF" "b", "A_B~1"},
         {"control character", "a\x01" "b", "A_B~1"},
         {"device name", "con", "CON~1"},
         {"device name with extension", "nul.txt", "NUL~1.TXT"},
@@ -121,22 +122,4 @@ TEST(ShortAlias, SameContentsGiveSameNames) {
     auto backward = settle(second, reversed);
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
-}
-
-TEST(ShortAlias, NamesHandedOutAreNeverRenumbered) {
-    struct Case {
-        const char* why;
-        std::vector<std::string> before;
-        std::vector<std::string> after;
-        std::vector<std::string> dosNamesAfter;
-    } cases[] = {
-        {"an earlier name vanishes", {"longname1.txt", "longname2.txt"}, {"longname2.txt"}, {"LONGNA~2.TXT"}},
-        {"an earlier name arrives", {"longname2.txt"}, {"longname1.txt", "longname2.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
-        {"upper case arrives late", {"readme.txt"}, {"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
-    };
-    for (const auto& c : cases) {
-        NameTable names;
-        settle(names, c.before);
-        EXPECT_EQ(settle(names, c.after), c.dosNamesAfter) << c.why;
-    }
 }

@@ -9,6 +9,7 @@ void FailingDos::failCall(Operation operation, int n, DosError error) {
     targetCall_ = n;
     error_ = error;
     delivered_ = false;
+    failedOperation_ = Operation::Any;
 }
 
 bool FailingDos::shouldFail(Operation operation) {
@@ -18,6 +19,7 @@ bool FailingDos::shouldFail(Operation operation) {
     int count = target_ == Operation::Any ? anyCount : (target_ == operation ? ownCount : 0);
     if (count != targetCall_) return false;
     delivered_ = true;
+    failedOperation_ = operation;
     return true;
 }
 

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/dos_services.h"
+#include "tests/support/forwarding_dos.h"
 
 // A DOS that passes every call on to another, except that it can make the
 // n-th call of a chosen operation (or of any operation) fail with a chosen
 // error: the way to test failures a real machine can't give on demand.
-class FailingDos : public platform::DosServices {
+class FailingDos : public ForwardingDos {
 public:
     enum class Operation {
         Any,
@@ -29,7 +29,7 @@ public:
         Count_
     };
 
-    explicit FailingDos(platform::DosServices& inner) : inner_(inner) {}
+    explicit FailingDos(platform::DosServices& inner) : ForwardingDos(inner) {}
 
     // Makes the n-th call (1-based, counted from the start) of `operation`
     // fail with `error`; Operation::Any counts the failable calls of every kind.
@@ -41,9 +41,8 @@ public:
     // Whether the planned failure has been delivered.
     bool failed() const { return delivered_; }
 
-    char currentDrive() override { return inner_.currentDrive(); }
-    std::string currentDirectory(char drive = 0) override { return inner_.currentDirectory(drive); }
-    void closeAll() override { inner_.closeAll(); }
+    // The kind of the call that was made to fail (Any until one was).
+    Operation failedOperation() const { return failedOperation_; }
 
     void selectDrive(char letter) override;
     platform::DosError changeDirectory(std::string_view path) override;
@@ -66,10 +65,10 @@ private:
     // Counts the call; true when this one is to fail.
     bool shouldFail(Operation operation);
 
-    platform::DosServices& inner_;
     std::array<int, static_cast<std::size_t>(Operation::Count_)> counts_{};
     Operation target_ = Operation::Any;
     int targetCall_ = 0;  // 0: nothing planned
     platform::DosError error_ = platform::DosError::None;
     bool delivered_ = false;
+    Operation failedOperation_ = Operation::Any;
 };

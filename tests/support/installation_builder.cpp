@@ -1,35 +1,12 @@
 #include "tests/support/installation_builder.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-// The data directory relative to the root: a DOS prefix below the drive root
-// or below the installation directory.
-std::string dataPrefixOf(std::string_view dataPath) {
-    std::string prefix;
-    if (dataPath.size() >= 3 && dataPath[1] == ':' && dataPath[2] == '\\') {
-        dataPath.remove_prefix(3);
-    } else {
-        prefix = InstallationBuilder::InstallPrefix;
-    }
-    while (!dataPath.empty() && dataPath.back() == ' ') dataPath.remove_suffix(1);
-    for (char c : dataPath) prefix += c == '\\' ? '/' : c;
-    return prefix;
-}
 
 void put(std::string& record, std::size_t offset, std::size_t width, std::string_view text) {
     std::string field(text.substr(0, width));
@@ -45,37 +22,32 @@ std::string pattern(std::size_t length, unsigned seed) {
 
 }  // namespace
 
-InstallationBuilder::InstallationBuilder(std::string_view dataPath) : dataPrefix_(dataPrefixOf(dataPath)) {
-    std::string templ = (fs::temp_directory_path() / "mvcvt-XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = templ;
-    fs::create_directories(hostPath(InstallPrefix));
-    fs::create_directories(hostPath(dataPrefix_));
+InstallationBuilder::InstallationBuilder(std::string_view dataPath) {
+    drives_.addDrive('C');
+    drives_.makeDirectory('C', InstallDirectory);
+    drives_.makeDirectory('C', dataPrefix(dataPath));
 }
 
-InstallationBuilder::~InstallationBuilder() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-}
-
-std::string InstallationBuilder::hostPath(std::string_view relativePath) const {
-    return root_ + "/" + std::string(relativePath);
-}
-
-void InstallationBuilder::write(std::string_view relativePath, std::string_view bytes) const {
-    fs::path path = hostPath(relativePath);
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+// A DOS prefix below the drive root, or below the installation directory.
+std::string InstallationBuilder::dataPrefix(std::string_view dataPath) {
+    std::string prefix;
+    if (dataPath.size() >= 3 && dataPath[1] == ':' && dataPath[2] == '\\') {
+        dataPath.remove_prefix(3);
+    } else {
+        prefix = std::string(InstallDirectory) + '/';
+    }
+    while (!dataPath.empty() && dataPath.back() == ' ') dataPath.remove_suffix(1);
+    for (char c : dataPath) prefix += c == '\\' ? '/' : c;
+    return prefix;
 }
 
 std::map<std::string, std::string> InstallationBuilder::snapshot() const {
+    const std::string root = hostPath("");
     std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[upper(fs::relative(entry.path(), root_).string())] =
+        files[upperCasedAscii(fs::relative(entry.path(), root).string())] =
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;
@@ -98,3 +70,9 @@ std::string InstallationBuilder::areaRecord(std::string_view title, std::string_
 }
 
 std::string InstallationBuilder::headerBytes(std::size_t length, unsigned seed) { return pattern(length, seed + 2); }
+
+std::string upperCasedAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}

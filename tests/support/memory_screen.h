@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_cells.h"
 #include "platform/text_screen.h"
 
 // In-memory 80-column text screen (25 rows by default, more on request)
@@ -23,7 +24,7 @@ public:
     long cellsWritten() const { return cellsWritten_; }
 
     // The whole screen as text memory holds it: 2 bytes a cell, row-major.
-    const std::vector<std::uint8_t>& cells() const { return cells_; }
+    const std::vector<std::uint8_t>& cells() const { return cells_.bytes(); }
 
     // Test setup: the adapter the screen stands for, and where the cursor is.
     void setDisplayPort(std::uint8_t port) { displayPort_ = port; }
@@ -35,7 +36,6 @@ public:
     int columns() const override { return platform::ScreenColumns; }
     int rows() const override { return rows_; }
     void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
-    void fillCells(int row, int column, int count, std::uint8_t character, std::uint8_t attribute) override;
     void copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const override;
     void copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) override;
     void clear() override;
@@ -43,12 +43,12 @@ public:
     void setCursorShape(platform::CursorShape shape) override { cursor_ = shape; }
 
 private:
-    // Offset of a cell in `cells_`; throws when the cell is off the screen.
+    // Offset of a cell in `cells()`; throws when the cell is off the screen.
     std::size_t offset(int row, int column) const;
     void checkRectangle(int top, int left, int bottom, int right) const;
 
     int rows_;
-    std::vector<std::uint8_t> cells_;
+    platform::ScreenCells cells_;
     long cellsWritten_ = 0;
     std::uint8_t displayPort_ = platform::ColourDisplayPort;
     platform::CursorShape cursor_{};

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "platform/host_dos.h"
 
@@ -26,11 +27,15 @@ void setModified(const std::string& path, std::time_t modified) {
 TempDrives::TempDrives() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/morvel-drives-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp " << pattern;
-        return;
-    }
+    // Without its own directory every path would fall under the host root:
+    // the test stops here rather than write there.
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
     base_ = pattern;
+}
+
+void TempDrives::useUtc() {
+    setenv("TZ", "UTC0", 1);
+    tzset();
 }
 
 TempDrives::~TempDrives() {
@@ -39,7 +44,7 @@ TempDrives::~TempDrives() {
 }
 
 std::string TempDrives::addDrive(char letter) {
-    std::string directory = base_ + "/" + letter;
+    std::string directory = path(letter);
     fs::create_directories(directory);
     if (!drives_.empty()) drives_ += ';';
     drives_ += std::string(1, letter) + "=" + directory;

@@ -22,6 +22,10 @@ public:
     TempDrives(const TempDrives&) = delete;
     TempDrives& operator=(const TempDrives&) = delete;
 
+    // Host times in UTC, read back in UTC: what the DOS view shows of the
+    // times a test sets is then the same on every machine.
+    static void useUtc();
+
     // Maps `letter` to a new empty host directory and gives its path.
     std::string addDrive(char letter);
 

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/terminal/cell_style.h"
 
 using platform::CellStyle;
 using platform::cellStyle;
 using platform::ColourDepth;
+
+namespace platform {
+// Failures show the styles field by field.
+void PrintTo(const CellStyle& style, std::ostream* out) {
+    *out << "{" << style.foreground << ", " << style.background << ", " << style.bold << ", " << style.blink << ", "
+         << style.reverse << "}";
+}
+}  // namespace platform
 
 TEST(CellStyle, AttributesAsTerminalColours) {
     // Terminal colours: 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta,
@@ -38,13 +48,12 @@ TEST(CellStyle, AttributesAsTerminalColours) {
         {"no colours: blue on black is plain", 0x01, ColourDepth::None, {7, 0, false, false, false}},
     };
     for (const auto& c : cases) {
-        const CellStyle style = cellStyle(c.attribute, c.depth);
-        if (c.depth != ColourDepth::None) {
-            EXPECT_EQ(style.foreground, c.style.foreground) << c.name;
-            EXPECT_EQ(style.background, c.style.background) << c.name;
+        CellStyle style = cellStyle(c.attribute, c.depth);
+        // Without colours the terminal is never given any: those fields mean nothing.
+        if (c.depth == ColourDepth::None) {
+            style.foreground = c.style.foreground;
+            style.background = c.style.background;
         }
-        EXPECT_EQ(style.bold, c.style.bold) << c.name;
-        EXPECT_EQ(style.blink, c.style.blink) << c.name;
-        EXPECT_EQ(style.reverse, c.style.reverse) << c.name;
+        EXPECT_EQ(style, c.style) << c.name;
     }
 }

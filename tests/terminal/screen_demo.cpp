@@ -54,14 +54,14 @@ int main() {
     hideCursor(screen);
 
     PickListState state;
-    std::int16_t initialIndex = 4, countAndChoice = static_cast<std::int16_t>(entries.size()), modeAndKey = 0;
-    std::int16_t normal = ListAttribute, highlight = BarAttribute, rows = ListRows, columns = 2, gap = 1,
-                 top = ListTopRow, left = 1;
+    // The count is read only by the fresh start; resumed calls just give the choice back in it.
+    std::int16_t initialIndex = 4, countAndChoice = static_cast<std::int16_t>(entries.size()), modeAndKey = FreshMode;
+    std::int16_t normal = ListAttribute, highlight = BarAttribute, rows = ListRows, columns = ListColumns,
+                 gap = ListGap, top = ListTopRow, left = ListLeft;
     for (;;) {
-        countAndChoice = static_cast<std::int16_t>(entries.size());
         runPickList(screen, *terminal.keyboard, state, entries.data(), initialIndex, countAndChoice, modeAndKey,
                     normal, highlight, rows, columns, gap, top, left);
-        if (modeAndKey == 27) break;
+        if (modeAndKey == KeyEsc) break;
         char report[32];
         std::snprintf(report, sizeof report, "key %-4d entry %-3d", modeAndKey, countAndChoice);
         screen.writeCells(TitleRow, 60, report, BarAttribute);
