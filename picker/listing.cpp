@@ -1,5 +1,6 @@
 #include "picker/listing.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "picker/entry_fields.h"
@@ -20,9 +21,15 @@ constexpr char DriveGroup = 4;
 constexpr char DirectoryGroup = 12;
 constexpr char FileGroup = ' ';
 
-// The detail field of a subdirectory's line: a diamond, then the tag.
+// The detail fields of the lines that are not files, filled to their
+// width: a size, a file's detail, never holds '<'.
+constexpr std::string_view DriveDetail = "   <disk>";
+constexpr std::string_view RootDetail = "   <root>";
+constexpr std::string_view ParentDetail = " <parent>";
+// A subdirectory's: a diamond, then the tag.
 constexpr std::string_view DirectoryDetail = "\x04   <dir>";
 static_assert(DirectoryDetail.ends_with(DirectoryTag));
+constexpr std::size_t DetailColumn = 1 + NameFieldWidth;  // after the group column and the name
 
 // The search takes every kind of file; the directory pass adds directories
 // and the volume label, which it passes over itself.
@@ -76,7 +83,7 @@ void addDrives(platform::DosServices& dos, EntryList& list) {
         if (!driveIsUsable(dos, std::string_view(&letter, 1))) continue;
         ++list.NavigationCount;
         std::string name = std::string(letter <= 'B' ? FloppyShade : DiskShade) + letter;
-        std::string line = startLine(DriveGroup, name, "<disk>");
+        std::string line = startLine(DriveGroup, name, DriveDetail);
         line.append(EntryWidth - line.size(), ' ');
         addEntry(list, std::move(line));
     }
@@ -87,16 +94,30 @@ void addDirectory(EntryList& list, const std::string& name, const SearchRecord& 
     // directory but the root.
     if (name == ".") {
         ++list.NavigationCount;
-        addEntry(list, searchLine(DirectoryGroup, std::string_view(&RootMark, 1), "<root>", record));
+        addEntry(list, searchLine(DirectoryGroup, std::string_view(&RootMark, 1), RootDetail, record));
     } else if (name == "..") {
         ++list.NavigationCount;
-        addEntry(list, searchLine(DirectoryGroup, std::string_view(&ParentMark, 1), "<parent>", record));
+        addEntry(list, searchLine(DirectoryGroup, std::string_view(&ParentMark, 1), ParentDetail, record));
     } else {
         addEntry(list, searchLine(DirectoryGroup, name, DirectoryDetail, record));
     }
 }
 
 }  // namespace
+
+EntryKind entryKind(std::string_view line) {
+    std::string_view detail = line.substr(std::min(DetailColumn, line.size()), DetailFieldWidth);
+    if (detail == DriveDetail) return EntryKind::Drive;
+    if (detail == RootDetail) return EntryKind::Root;
+    if (detail == ParentDetail) return EntryKind::Parent;
+    if (detail == DirectoryDetail) return EntryKind::Directory;
+    return EntryKind::File;
+}
+
+char entryDriveLetter(std::string_view line) {
+    constexpr std::size_t LetterColumn = 1 + FloppyShade.size();
+    return line.size() > LetterColumn ? upperCaseLetter(line[LetterColumn]) : 0;
+}
 
 std::int16_t findEntry(platform::DosServices& dos, SearchRecord& record, std::string_view mask,
                        std::int16_t includeDirectories, std::string& name) {

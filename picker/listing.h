@@ -26,6 +26,14 @@ inline constexpr char ParentMark = 17;
 inline constexpr std::string_view FloppyShade = "\xB0\xB0\xB0 ";  // drives A and B
 inline constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
 
+// What a built line stands for. Its detail field tells, not its first
+// characters: a file may be named with the shades that begin drive lines.
+enum class EntryKind { Drive, Root, Parent, Directory, File };
+EntryKind entryKind(std::string_view line);
+
+// The letter of a drive line.
+char entryDriveLetter(std::string_view line);
+
 // a to z as A to Z and every other byte as it is: accented letters are left
 // as typed.
 constexpr char upperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -1,5 +1,6 @@
 #include "picker/picker_flow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "picker/listing.h"
@@ -18,6 +19,7 @@ constexpr int ScreenSaveBytes = platform::ScreenRows * platform::BytesPerRow;
 constexpr std::uint16_t ScreenSaveParagraphs = ScreenSaveBytes / 16 + 1;
 
 constexpr std::string_view ResultFileName = "_.TMP";
+constexpr std::uint8_t AnyEntryMask = 0x3F;
 constexpr std::string_view LineEnd = "\r\n";
 
 struct PickerState {
@@ -67,54 +69,110 @@ std::int16_t pickEntry(platform::TextScreen& screen, platform::Keyboard& keyboar
     }
 }
 
+// Whether the current directory can be listed; a directory that holds
+// nothing to list can.
+bool canList(platform::DosServices& dos) {
+    platform::SearchRecord record{};
+    DosError error = dos.findFirst("*.*", AnyEntryMask, record);
+    return error == DosError::None || error == DosError::FileNotFound || error == DosError::NoMoreFiles;
+}
+
+// A change into a directory that cannot be listed (one the user may not
+// read) is refused like any other: a list of drives alone would leave the
+// user nowhere to go.
+void changeDirectoryListed(platform::DosServices& dos, std::string_view path) {
+    std::string before = dos.currentDirectory();
+    if (dos.changeDirectory(path) == DosError::None && !canList(dos)) dos.changeDirectory(before);
+}
+
+// The current directory removed (or made unreadable) by another program
+// while we run: its nearest parent that can be listed takes its place. The
+// parents are tried by their full paths, since ".." from a directory that is
+// gone cannot be found either.
+void leaveUnlistedDirectory(platform::DosServices& dos) {
+    std::string directory = dos.currentDirectory();
+    constexpr std::size_t RootLength = 3;  // "C:\"
+    while (directory.size() > RootLength && !canList(dos)) {
+        std::size_t cut = directory.find_last_of('\\');
+        directory.resize(std::max(cut, RootLength));
+        dos.changeDirectory(directory);
+    }
+}
+
 // Enter on entry `choice`: drive, root, parent and directory lines move the
-// picker; a file line sets the result.
+// picker; a file line sets the result. The line's kind decides, so a file
+// named like a drive line is still a file.
 Outcome actOnEntry(platform::DosServices& dos, PickerState& state, std::int16_t choice) {
-    std::string_view t = withoutLeading(state.List.Entries[choice - 1], std::string_view(" \0", 2));
-    if (t.empty()) return Outcome::Leave;
+    const std::string& line = state.List.Entries[choice - 1];
     // A refused change of directory leaves everything as it was; the list is
     // simply built again for the same place.
-    if (t[0] == ParentMark) {
-        dos.changeDirectory("..");
+    switch (entryKind(line)) {
+    case EntryKind::Parent: changeDirectoryListed(dos, ".."); return Outcome::NextList;
+    case EntryKind::Root: changeDirectoryListed(dos, "\\"); return Outcome::NextList;
+    case EntryKind::Directory:
+        changeDirectoryListed(dos, entryName(withoutLeading(line, std::string_view(" \0", 2))));
         return Outcome::NextList;
+    case EntryKind::Drive: dos.selectDrive(entryDriveLetter(line)); return Outcome::NextList;
+    case EntryKind::File: break;
     }
-    if (t[0] == RootMark) {
-        dos.changeDirectory("\\");
-        return Outcome::NextList;
-    }
-    if (t.find(DirectoryTag) != std::string_view::npos) {
-        dos.changeDirectory(entryName(t));
-        return Outcome::NextList;
-    }
-    if ((t.starts_with(FloppyShade) || t.starts_with(DiskShade)) && t.size() > FloppyShade.size()) {
-        dos.selectDrive(upperCaseLetter(t[FloppyShade.size()]));
-        return Outcome::NextList;
-    }
-    std::string name = entryName(t);
+    std::string name = entryName(withoutLeading(line, std::string_view(" \0", 2)));
     if (!name.empty()) state.ResultPath = pathIn(dos.currentDirectory(), name);
     return Outcome::Leave;
 }
 
-void reportFailure(std::string& errors, std::string_view what, const PickerState& state, DosError error) {
+void reportFailure(std::string& errors, std::string_view what, std::string_view directory, DosError error) {
     errors += "mvfile: ";
     errors += what;
     errors += ' ';
-    errors += platform::cp437ToUtf8(pathIn(state.StartDirectory, ResultFileName));
+    errors += platform::cp437ToUtf8(pathIn(directory, ResultFileName));
     errors += ": ";
     errors += platform::errorText(error);
     errors += '\n';
 }
 
-// Deletes any old result file and writes the new one. The first failure ends
-// the step: an old file that stays, or a new one that is missing or short,
-// would be taken for an answer, so each is told and gives status 1.
+std::string_view kindText(platform::NameKind kind) {
+    switch (kind) {
+    case platform::NameKind::Directory: return "a directory";
+    case platform::NameKind::SymbolicLink: return "a symbolic link";
+    case platform::NameKind::Fifo: return "a fifo";
+    case platform::NameKind::Socket: return "a socket";
+    case platform::NameKind::Device: return "a device";
+    default: return "";
+    }
+}
+
+// Something under the result's name that is no file we may delete: it is
+// left alone, and told by what it is.
+void reportNotReplaced(std::string& errors, std::string_view directory, platform::NameKind kind) {
+    errors += "mvfile: ";
+    errors += platform::cp437ToUtf8(pathIn(directory, ResultFileName));
+    errors += " is ";
+    errors += kindText(kind);
+    errors += "; not replaced\n";
+}
+
+// Deletes any old result file and writes the new one, in the current
+// directory. The first failure ends the step: an old file that stays, or a
+// new one that is missing or short, would be taken for an answer, so each is
+// told and gives status 1.
 int settleResultFile(platform::DosServices& dos, const PickerState& state, std::string& errors) {
+    const std::string directory = dos.currentDirectory();
     if (dos.fileExists(ResultFileName)) {
         DosError error = dos.deleteFile(ResultFileName);
         if (error != DosError::None) {
-            reportFailure(errors, "cannot delete the old", state, error);
+            // A fifo, a device or a dangling link shows as a system file,
+            // which the delete does not see.
+            platform::NameKind kind = dos.nameKind(ResultFileName);
+            if (kind != platform::NameKind::RegularFile && kind != platform::NameKind::None)
+                reportNotReplaced(errors, directory, kind);
+            else
+                reportFailure(errors, "cannot delete the old", directory, error);
             return ExitFailed;
         }
+    } else if (platform::NameKind kind = dos.nameKind(ResultFileName); kind != platform::NameKind::None) {
+        // A directory, or a link to one: no file, but the name is taken.
+        reportNotReplaced(errors, directory, kind);
+        return ExitFailed;
     }
     if (state.ResultPath.empty()) return ExitDone;
 
@@ -122,18 +180,18 @@ int settleResultFile(platform::DosServices& dos, const PickerState& state, std::
     // delete, or a link placed there, is never written through.
     auto created = dos.createFile(ResultFileName);
     if (!created.ok()) {
-        reportFailure(errors, "cannot create", state, created.error);
+        reportFailure(errors, "cannot create", directory, created.error);
         return ExitFailed;
     }
     std::string content = state.ResultPath + std::string(LineEnd);
     DosError written = dos.writeAt(created.value, 0, content.data(), static_cast<std::uint32_t>(content.size()));
     DosError closed = dos.closeFile(created.value);
     if (written != DosError::None) {
-        reportFailure(errors, "cannot write", state, written);
+        reportFailure(errors, "cannot write", directory, written);
         return ExitFailed;
     }
     if (closed != DosError::None) {
-        reportFailure(errors, "cannot close", state, closed);
+        reportFailure(errors, "cannot close", directory, closed);
         return ExitFailed;
     }
     return ExitDone;
@@ -174,6 +232,9 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
     state.FileMask = fileMaskFromTail(commandTail);
     state.StartDirectory = dos.currentDirectory();
     state.StartDrive = state.StartDirectory[0];
+    // Held by identity: another program may rename it while we run. A
+    // failure shows when we come back to it.
+    dos.holdCurrentDirectory();
     clearScreen(screen);
 
     // One pass for each list shown; the previous list stays on screen while
@@ -181,6 +242,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
     for (;;) {
         drawTitleBarBusy(screen);
         drawStatusBar(screen);
+        leaveUnlistedDirectory(dos);
         buildEntryList(dos, state.FileMask, state.List);
         drawTitleBarPath(screen, dos.currentDirectory());
         clearListArea(screen);
@@ -195,12 +257,20 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         state.PickKey = FreshMode;
     }
 
-    // Leaving: the start drive's directory comes back; other drives keep the
-    // directory the user left them in.
-    dos.selectDrive(state.StartDrive);
-    dos.changeDirectory(state.StartDirectory);
+    // Leaving: the start drive's directory comes back, the very directory we
+    // started in, under whatever name it has now; other drives keep the
+    // directory the user left them in. When it is gone, no "_.TMP" is
+    // touched anywhere: one deleted or written elsewhere would be another
+    // program's, or lost.
+    DosError back = dos.returnToHeldDirectory();
     showCursor(screen);
-    int status = settleResultFile(dos, state, errors);
+    int status = ExitFailed;
+    if (back == DosError::None) {
+        status = settleResultFile(dos, state, errors);
+    } else {
+        errors += "mvfile: the start directory " + platform::cp437ToUtf8(state.StartDirectory) +
+                  " is gone or out of reach; _.TMP was not settled\n";
+    }
     restoreScreenRect(screen, state.ScreenSaveBuffer.get(), 1, 1, platform::ScreenRows, platform::ScreenColumns);
     return status;
 }

@@ -36,7 +36,10 @@ void drawTitleBarBusy(platform::TextScreen& screen) {
 
 void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText) {
     drawTitleBarFrame(screen);
-    screen.writeCells(TitleRow, PathColumn, currentDirectoryText, BarAttribute);
+    // A path longer than the row keeps its start; it must not run on into
+    // the list and the status bar.
+    screen.writeCells(TitleRow, PathColumn, currentDirectoryText.substr(0, ScreenColumns - PathColumn + 1),
+                      BarAttribute);
 }
 
 void drawStatusBar(platform::TextScreen& screen) {

@@ -49,6 +49,10 @@ struct DosResult {
 
 using FileHandle = std::uint16_t;
 
+// What the host keeps under a name, a link not followed: a name the DOS view
+// shows as no file at all, or as a system file, may still be taken.
+enum class NameKind { None, RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
+
 class DosServices {
 public:
     virtual ~DosServices() = default;
@@ -104,6 +108,19 @@ public:
 
     // A memory block of `paragraphs` 16-byte paragraphs, or null when refused.
     virtual std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) = 0;
+
+    // Holds the current directory of the current drive by what it is, not
+    // by its name, which another program may change while we run.
+    virtual DosError holdCurrentDirectory() = 0;
+
+    // Makes the held directory's drive current and the held directory its
+    // current directory, under whatever name it now has there. PathNotFound,
+    // with nothing changed, when it is gone or no longer below its drive's
+    // directory, or when nothing is held.
+    virtual DosError returnToHeldDirectory() = 0;
+
+    // What the name (relative to the current directory, or a path) is.
+    virtual NameKind nameKind(std::string_view name) = 0;
 };
 
 }  // namespace platform

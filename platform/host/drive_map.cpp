@@ -57,4 +57,23 @@ DriveMapResult parseDriveMap(const char* text) {
     return result;
 }
 
+
+bool holdsPath(const std::string& root, const std::string& path) {
+    if (root == "/") return !path.empty() && path.front() == '/';
+    return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+std::vector<std::string> componentsBelow(const std::string& root, std::string_view path) {
+    std::string_view below = path.substr(root == "/" ? 0 : root.size());
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= below.size()) {
+        std::size_t end = below.find('/', start);
+        if (end == std::string_view::npos) end = below.size();
+        if (end > start) parts.emplace_back(below.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 }  // namespace platform::host

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The drive letters of the DOS view and the host directories they stand for,
 // as MORVEL_DRIVES gives them: "C=/srv/dos;D=/media/usb".
@@ -29,5 +30,13 @@ DriveMapResult parseDriveMap(const char* text);
 char driveLetter(char c);
 
 inline int driveIndex(char letter) { return letter - 'A'; }
+
+// Whether the host directory `root` holds `path`, or is it (both absolute,
+// without trailing or doubled slashes).
+bool holdsPath(const std::string& root, const std::string& path);
+
+// The names of the directories that lead from `root` down to `path`, which
+// it holds.
+std::vector<std::string> componentsBelow(const std::string& root, std::string_view path);
 
 }  // namespace platform::host

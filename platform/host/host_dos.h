@@ -54,6 +54,10 @@ public:
 
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
 
+    DosError holdCurrentDirectory() override;
+    DosError returnToHeldDirectory() override;
+    NameKind nameKind(std::string_view name) override;
+
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.
     static constexpr FileHandle FirstHandle = 5;
@@ -113,6 +117,8 @@ private:
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
     HostDos* nextLive_ = nullptr;
+    Descriptor held_;  // the directory to return to, and its drive
+    char heldDrive_ = 0;
 };
 
 }  // namespace platform::host

@@ -1,11 +1,13 @@
 #include "platform/host/posix_calls.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 namespace platform::host {
@@ -243,5 +245,32 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 }
 
 int removeFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int holdDirectory(const std::string& path, Descriptor& directory) {
+    int descriptor = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    directory = Descriptor(descriptor);
+    return 0;
+}
+
+int currentPathOf(int directory, std::string& path) {
+    struct stat held {};
+    if (fstat(directory, &held) != 0) return errno;
+    // A removed directory keeps no link, not even its own ".".
+    if (held.st_nlink == 0) return ENOENT;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", directory);
+    char target[PATH_MAX];
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length < 0) return errno;
+    path.assign(target, static_cast<std::size_t>(length));
+    // The text is only a hint (a name may even end in " (deleted)"): it
+    // counts when it leads to the held directory itself.
+    struct stat found {};
+    if (stat(path.c_str(), &found) != 0 || found.st_dev != held.st_dev || found.st_ino != held.st_ino) return ENOENT;
+    return 0;
+}
+
+int linkStatus(const std::string& path, struct stat& status) { return lstat(path.c_str(), &status) == 0 ? 0 : errno; }
 
 }  // namespace platform::host

@@ -112,4 +112,15 @@ int renameNoReplace(const std::string& from, const std::string& to);
 
 int removeFile(const std::string& path);
 
+// A directory held open only to be found again, whatever its name becomes;
+// it need not be readable.
+int holdDirectory(const std::string& path, Descriptor& directory);
+
+// The path the kernel now gives for a held directory: ENOENT when it has
+// been removed, or when the path found no longer leads to it.
+int currentPathOf(int directory, std::string& path);
+
+// lstat: a symbolic link is not followed.
+int linkStatus(const std::string& path, struct stat& status);
+
 }  // namespace platform::host

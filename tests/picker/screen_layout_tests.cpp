@@ -58,6 +58,11 @@ TEST(ScreenLayout, TitleBarForms) {
              drawTitleBarBusy(s);
          },
          corner + " \x04" + repeat(76, ' '), "\x4F\x4F\x70\xF0" + repeat(76, '\x70')},
+        // A deep tree: the path keeps its start and stays in row 1.
+        {"path of exactly 77 characters", [](MemoryScreen& s) { drawTitleBarPath(s, "C:\\" + repeat(74, 'A')); },
+         corner + " C:\\" + repeat(74, 'A'), "\x4F\x4F" + repeat(78, '\x70')},
+        {"path of 2,000 characters", [](MemoryScreen& s) { drawTitleBarPath(s, "C:\\" + repeat(1997, 'B')); },
+         corner + " C:\\" + repeat(74, 'B'), "\x4F\x4F" + repeat(78, '\x70')},
     };
     for (const auto& c : cases) {
         MemoryScreen screen = patternedScreen();

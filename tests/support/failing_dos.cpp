@@ -90,3 +90,7 @@ DosError FailingDos::closeFile(FileHandle file) {
 std::unique_ptr<std::uint8_t[]> FailingDos::allocateMemory(std::uint16_t paragraphs) {
     return shouldFail(Operation::Allocate) ? nullptr : inner_.allocateMemory(paragraphs);
 }
+
+DosError FailingDos::returnToHeldDirectory() {
+    return shouldFail(Operation::ReturnToHeld) ? error_ : inner_.returnToHeldDirectory();
+}

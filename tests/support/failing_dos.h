@@ -26,6 +26,7 @@ public:
         Write,
         Close,
         Allocate,
+        ReturnToHeld,
         Count_
     };
 
@@ -60,6 +61,7 @@ public:
                                std::uint32_t count) override;
     platform::DosError closeFile(platform::FileHandle file) override;
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
+    platform::DosError returnToHeldDirectory() override;
 
 private:
     // Counts the call; true when this one is to fail.

@@ -46,6 +46,9 @@ public:
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
         return inner_.allocateMemory(paragraphs);
     }
+    platform::DosError holdCurrentDirectory() override { return inner_.holdCurrentDirectory(); }
+    platform::DosError returnToHeldDirectory() override { return inner_.returnToHeldDirectory(); }
+    platform::NameKind nameKind(std::string_view name) override { return inner_.nameKind(name); }
 
 protected:
     platform::DosServices& inner_;
