@@ -93,6 +93,10 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
     return out;
 }
 
+std::string CellPainter::endSequences(int terminalRows) const {
+    return controls_.plain + controls_.clearScreen + controls_.moveTo(std::max(terminalRows - 1, 0), 0);
+}
+
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
     std::string out = plain();
     out += cursor(false);

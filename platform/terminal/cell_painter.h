@@ -48,6 +48,10 @@ public:
     // Attributes off, for whoever writes to the terminal next.
     std::string plain();
 
+    // What leaves a terminal without an alternate screen clean for the
+    // shell: attributes off, a clear screen, the cursor on the bottom row.
+    std::string endSequences(int terminalRows) const;
+
     // A blank terminal with one line of text in its middle, the cursor
     // hidden. The cells are repainted in full by the next update.
     std::string notice(std::string_view text, int terminalRows, int terminalColumns);

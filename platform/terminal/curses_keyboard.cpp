@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/terminal/terminal_restore.h"
+
 namespace platform {
 
 Key CursesKeyboard::readKey() {
@@ -13,11 +15,14 @@ Key CursesKeyboard::readKey() {
         // A keyboard that is gone answers Esc, the key that lets a program
         // leave in good order, instead of waiting for ever.
         if (gone_) return Key{27, scan::Esc};
+        // Continued after a stop: the terminal was the shell's meanwhile.
+        if (takeContinued()) screen_.windowResized();
         if (pending_.empty()) readInputs();
         if (pending_.empty()) continue;
         const DecodedKey decoded = decodeKey(pending_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-        if (decoded.key) return *decoded.key;
+        // Keys pressed while the notice hides the screen would act unseen.
+        if (decoded.key && screen_.fits()) return *decoded.key;
     }
 }
 
@@ -35,7 +40,10 @@ bool CursesKeyboard::takeInput(bool wait) {
     errno = 0;
     const int result = wget_wch(stdscr, &value);
     if (result == ERR) {
-        if (wait && errno != EINTR) gone_ = true;
+        // A byte that is no character of the terminal's encoding (a stray
+        // Latin-1 key, a broken paste) is dropped like an unknown key; only
+        // an end of input, a hang-up or an I/O error means the keyboard is gone.
+        if (wait && errno != EINTR && errno != EILSEQ) gone_ = true;
         return false;
     }
     if (result == KEY_CODE_YES && value == KEY_RESIZE) {

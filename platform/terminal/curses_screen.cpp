@@ -24,8 +24,8 @@ void putCapability(const char* name) {
 
 }  // namespace
 
-CursesScreen::CursesScreen(int rows, CellPainter painter)
-    : rows_(rows), painter_(std::move(painter)), cells_(rows) {
+CursesScreen::CursesScreen(int rows, CellPainter painter, bool alternateScreen)
+    : rows_(rows), painter_(std::move(painter)), cells_(rows), alternateScreen_(alternateScreen) {
     // The first picture is drawn as after a resize: from scratch.
     windowResized();
 }
@@ -40,6 +40,9 @@ void CursesScreen::endSession() {
     putCapability("cnorm");
     std::fflush(stdout);
     endwin();
+    // Without an alternate screen the caller's screen must be put back (or
+    // at least ours cleared away) by us.
+    restoreCallerScreen();
 }
 
 bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= ScreenRows; }
@@ -96,6 +99,7 @@ void CursesScreen::windowResized() {
     send(painter_.plain());
     wrefresh(stdscr);
     painter_.forget();
+    if (!alternateScreen_) setEndSequences(painter_.endSequences(LINES));
     fits_ = windowFits();
     if (fits_)
         show(0, cells_.count());

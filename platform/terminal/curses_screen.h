@@ -16,7 +16,9 @@ namespace platform {
 // in full as soon as it is large enough again.
 class CursesScreen final : public TextScreen {
 public:
-    CursesScreen(int rows, CellPainter painter);
+    // `alternateScreen`: the terminal shows the program on a screen of its
+    // own, and the caller's comes back by itself at the end.
+    CursesScreen(int rows, CellPainter painter, bool alternateScreen);
     ~CursesScreen() override;  // the terminal is given back
 
     int columns() const override { return ScreenColumns; }
@@ -28,8 +30,13 @@ public:
     CursorShape cursorShape() const override { return cursor_; }
     void setCursorShape(CursorShape shape) override;
 
-    // The window has a new size (curses knows it already).
+    // The window has a new size (curses knows it already), or what it shows
+    // is no longer known (the program was stopped and continued): all is
+    // drawn again.
     void windowResized();
+
+    // False while the window is too small and the notice shows instead.
+    bool fits() const { return fits_; }
 
     // Ends curses and gives the terminal back; nothing when already done.
     static void endSession();
@@ -46,6 +53,7 @@ private:
     ScreenCells cells_;
     CursorShape cursor_{};
     bool fits_ = true;
+    bool alternateScreen_;
 };
 
 }  // namespace platform

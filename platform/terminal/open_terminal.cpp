@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "platform/terminal/console_memory.h"
 #include "platform/terminal/curses_keyboard.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/terminal_restore.h"
@@ -110,12 +111,20 @@ Terminal openTerminal() {
                                     : std::string("unknown terminal type TERM=") + type);
     const bool canPlaceCursor = hasCapability("cup");
     const std::string sequences = restoreSequences();
+    const std::string altScreen = hasCapability("smcup") ? terminfoString("smcup") : "";
     del_curterm(cur_term);
     if (!canPlaceCursor) return failure(std::string("the terminal TERM=") + type + " cannot place the cursor");
     if (!useUtf8()) return failure("a UTF-8 locale is needed to show the screen's characters");
     termios modes{};
     if (tcgetattr(STDOUT_FILENO, &modes) != 0) return failure("the terminal's modes cannot be read");
 
+    // Without an alternate screen the caller's screen is saved, where the
+    // console lets us, before anything is drawn over it.
+    const bool alternateScreen = !altScreen.empty();
+    if (!alternateScreen) {
+        SavedConsole console = saveConsoleScreen(STDOUT_FILENO);
+        setConsoleScreen(console.memory, std::move(console.bytes));
+    }
     armTerminalRestore(STDOUT_FILENO, modes, sequences, &CursesScreen::endSession);
     if (newterm(type, stdout, stdin) == nullptr) {
         disarmTerminalRestore();
@@ -126,10 +135,15 @@ Terminal openTerminal() {
     noecho();
     nonl();  // Enter reads as 13
     keypad(stdscr, TRUE);
+    // A stop gives the terminal back as an end does; a continue takes it
+    // again as it stands now.
+    termios programModes{};
+    if (tcgetattr(STDOUT_FILENO, &programModes) == 0)
+        armStopAndContinue(programModes, capability("smcup") + capability("smkx"));
 
     Terminal terminal;
     auto screen = std::make_unique<CursesScreen>(std::max(LINES, ScreenRows),
-                                                 CellPainter(terminalControls(), colourDepth()));
+                                                 CellPainter(terminalControls(), colourDepth()), alternateScreen);
     terminal.keyboard = std::make_unique<CursesKeyboard>(*screen);
     terminal.screen = std::move(screen);
     return terminal;

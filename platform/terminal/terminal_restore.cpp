@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform {
 namespace {
 
-// Everything the handler needs is set before it is armed and read with
+// Everything the handlers need is set before they are armed and read with
 // async-signal-safe calls only.
 int restoreFd = -1;
 termios restoreModes{};
@@ -19,19 +20,63 @@ std::size_t restoreLength = 0;
 volatile sig_atomic_t armed = 0;
 void (*orderlyEnd)() = nullptr;
 
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-                                 SIGILL, SIGABRT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+termios programModes{};
+char takeBytes[256];
+std::size_t takeLength = 0;
+volatile sig_atomic_t continued = 0;
+
+int consoleFd = -1;
+std::string consoleSaved;  // set before arming; never changed while armed
+char endBytes[128];
+std::size_t endLength = 0;
+
+// Signals whose default action ends the program, besides the real-time ones.
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGABRT, SIGSYS,  SIGTRAP, SIGXCPU, SIGXFSZ,   SIGUSR1, SIGUSR2, SIGPIPE,
+                                 SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSTKFLT};
+
+template <class F>
+void forEachEndingSignal(F each) {
+    for (int signal : EndingSignals) each(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
+void writeAll(const char* bytes, std::size_t length) {
+    std::size_t written = 0;
+    while (written < length) {
+        ssize_t n = write(restoreFd, bytes + written, length - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+bool restoreConsoleScreen() {
+    if (consoleFd < 0 || consoleSaved.empty()) return false;
+    // What was sent must have reached the console before its memory is
+    // written, or the console would draw it over the saved screen.
+    tcdrain(restoreFd);
+    std::size_t written = 0;
+    while (written < consoleSaved.size()) {
+        ssize_t n = pwrite(consoleFd, consoleSaved.data() + written, consoleSaved.size() - written,
+                           static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    return written == consoleSaved.size();
+}
+
+void giveBack() {
+    writeAll(restoreBytes, restoreLength);
+    tcsetattr(restoreFd, TCSADRAIN, &restoreModes);
+    restoreCallerScreen();
+}
 
 void restoreFromSignal(int signal) {
     if (armed) {
         armed = 0;
-        std::size_t written = 0;
-        while (written < restoreLength) {
-            ssize_t n = write(restoreFd, restoreBytes + written, restoreLength - written);
-            if (n <= 0) break;
-            written += static_cast<std::size_t>(n);
-        }
-        tcsetattr(restoreFd, TCSADRAIN, &restoreModes);
+        giveBack();
     }
     // The signal, now unblocked with its default action, ends the program
     // as it would have without us.
@@ -42,8 +87,46 @@ void restoreFromSignal(int signal) {
     raise(signal);
 }
 
+void stopFromSignal(int) {
+    const int savedErrno = errno;
+    if (armed) giveBack();
+    // Stop as the default action would; the program goes on from here once
+    // continued, and SIGCONT's handler has taken the terminal again by then.
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    errno = savedErrno;
+}
+
+void takeFromSignal(int) {
+    const int savedErrno = errno;
+    if (armed) {
+        tcsetattr(restoreFd, TCSADRAIN, &programModes);
+        writeAll(takeBytes, takeLength);
+        continued = 1;
+        // The library hides an interrupted read from its caller unless its
+        // own window-size handler ran: this one wakes the keyboard for the
+        // repaint, and has the size read again in case it changed meanwhile.
+        raise(SIGWINCH);
+    }
+    errno = savedErrno;
+}
+
 void restoreAtExit() {
     if (armed && orderlyEnd) orderlyEnd();
+}
+
+bool ignored(int signal) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    return previous.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -58,19 +141,55 @@ void armTerminalRestore(int fd, const termios& modes, const std::string& sequenc
     if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
     armed = 1;
 
-    for (int signal : EndingSignals) {
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) continue;  // a signal the caller chose to ignore stays ignored
-        struct sigaction action {};
-        action.sa_handler = restoreFromSignal;
-        // A second ending signal waits until the first has restored.
-        sigemptyset(&action.sa_mask);
-        for (int other : EndingSignals) sigaddset(&action.sa_mask, other);
-        sigaction(signal, &action, nullptr);
+    struct sigaction action {};
+    action.sa_handler = restoreFromSignal;
+    // A second ending signal waits until the first has restored.
+    sigemptyset(&action.sa_mask);
+    forEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    forEachEndingSignal([&](int signal) {
+        if (!ignored(signal)) sigaction(signal, &action, nullptr);
+    });
+}
+
+void armStopAndContinue(const termios& modes, const std::string& takeSequences) {
+    programModes = modes;
+    takeLength = std::min(takeSequences.size(), sizeof takeBytes);
+    std::memcpy(takeBytes, takeSequences.data(), takeLength);
+
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    forEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    // No SA_RESTART: a read waiting for a key returns, so the repaint comes at once.
+    action.sa_handler = takeFromSignal;
+    sigaction(SIGCONT, &action, nullptr);
+    // A shell without job control starts us with SIGTSTP ignored: then no
+    // stop can come, and none is made possible.
+    if (!ignored(SIGTSTP)) {
+        action.sa_handler = stopFromSignal;
+        sigaction(SIGTSTP, &action, nullptr);
     }
 }
 
+bool takeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
+}
+
 void disarmTerminalRestore() { armed = 0; }
+
+void setConsoleScreen(int consoleMemory, std::string consoleBytes) {
+    consoleFd = consoleMemory;
+    consoleSaved = std::move(consoleBytes);
+}
+
+void setEndSequences(const std::string& endSequences) {
+    endLength = std::min(endSequences.size(), sizeof endBytes);
+    std::memcpy(endBytes, endSequences.data(), endLength);
+}
+
+void restoreCallerScreen() {
+    if (!restoreConsoleScreen()) writeAll(endBytes, endLength);
+}
 
 }  // namespace platform
