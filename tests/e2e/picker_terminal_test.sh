@@ -90,7 +90,14 @@ fi
 chmod 000 "$work/c/LOCKED"
 
 start_shell() { # TERM
+    # A server that is still going away would take the new session with it.
     T kill-server 2>/dev/null || true
+    i=0
+    while [ -e "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket" ]; do
+        i=$((i + 1))
+        [ $i -le 50 ] || break
+        sleep 0.1
+    done
     T -f /dev/null new-session -d -s t -x 80 -y 25 \
         "env -i HOME=$work PATH=/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 HISTFILE=/dev/null TERM=$1 PS1='$ ' bash --norc --noprofile -i"
     T set-option -g status off
@@ -212,6 +219,8 @@ T send-keys -t t Escape
 [ "$(wait_status)" = 0 ] || fail "vt100: status $(cat "$work/status")"
 ! screen | grep -qF 'Esc=Exit' || fail "vt100: the picker's screen is left"
 [ "$(T display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "vt100: cursor hidden"
+wait_for '$'
+[ "$(screen | sed -n 25p)" = '$' ] || fail "vt100: the shell does not go on from the bottom row"
 T send-keys -t t "echo shell-answers" Enter
 wait_for 'shell-answers'
 [ "$(screen | grep -c .)" -le 3 ] || fail "vt100: the screen was not cleared"

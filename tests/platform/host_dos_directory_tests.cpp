@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "platform/host_dos.h"
 #include "tests/support/temp_drives.h"
@@ -136,4 +140,70 @@ TEST(HostDosDrives, MissingDriveDirectoryIsADriveNotReady) {
     // Once the directory is there, the drive works.
     drives.makeFile('C', "unmounted/a.txt", "x");
     EXPECT_TRUE(dos.fileExists("E:A.TXT"));
+}
+
+// The directory held is found again by what it is, wherever another program
+// has moved it on its drive, and never by its old name.
+TEST(HostDosDrives, HeldDirectoryFoundAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(TempDrives&)> change;
+        DosError result;
+        const char* directory;  // current afterwards
+    } cases[] = {
+        {"left alone", [](TempDrives&) {}, DosError::None, "C:\\MAIL\\IN"},
+        {"renamed", [](TempDrives& d) { std::filesystem::rename(d.path('C', "mail/in"), d.path('C', "mail/post")); },
+         DosError::None, "C:\\MAIL\\POST"},
+        {"moved deeper, under a long name",
+         [](TempDrives& d) {
+             d.makeDirectory('C', "archive");
+             std::filesystem::rename(d.path('C', "mail/in"), d.path('C', "archive/received mail"));
+         },
+         DosError::None, "C:\\ARCHIVE\\RECEIV~1"},
+        {"removed", [](TempDrives& d) { std::filesystem::remove_all(d.path('C', "mail/in")); }, DosError::PathNotFound,
+         "D:\\"},
+        {"removed, the name made again",
+         [](TempDrives& d) {
+             std::filesystem::remove_all(d.path('C', "mail/in"));
+             d.makeDirectory('C', "mail/in");
+         },
+         DosError::PathNotFound, "D:\\"},
+        {"moved out of its drive",
+         [](TempDrives& d) { std::filesystem::rename(d.path('C', "mail/in"), d.path('D', "in")); },
+         DosError::PathNotFound, "D:\\"},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        drives.addDrive('C');
+        drives.addDrive('D');
+        drives.makeDirectory('C', "mail/in");
+        auto dos = drives.open('C', "mail/in");
+        ASSERT_NE(dos, nullptr);
+        ASSERT_EQ(dos->holdCurrentDirectory(), DosError::None) << c.name;
+        dos->selectDrive('D');
+        c.change(drives);
+        EXPECT_EQ(dos->returnToHeldDirectory(), c.result) << c.name;
+        EXPECT_EQ(dos->currentDirectory(), c.directory) << c.name;
+    }
+}
+
+TEST(HostDosFiles, NameKinds) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "file.txt", "x");
+    drives.makeDirectory('C', "dir");
+    drives.makeSymlink('C', "link", drives.path('C', "missing"));
+    ASSERT_EQ(mkfifo(drives.path('C', "fifo").c_str(), 0644), 0);
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    struct Case {
+        const char* name;
+        platform::NameKind kind;
+    } cases[] = {
+        {"FILE.TXT", platform::NameKind::RegularFile}, {"file.txt", platform::NameKind::RegularFile},
+        {"DIR", platform::NameKind::Directory},        {"LINK", platform::NameKind::SymbolicLink},
+        {"FIFO", platform::NameKind::Fifo},            {"NONE", platform::NameKind::None},
+        {"C:\\DIR\\NONE", platform::NameKind::None},   {"Q:\\FILE.TXT", platform::NameKind::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos->nameKind(c.name), c.kind) << c.name;
 }
