@@ -269,7 +269,8 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         status = settleResultFile(dos, state, errors);
     } else {
         errors += "mvfile: the start directory " + platform::cp437ToUtf8(state.StartDirectory) +
-                  " is gone or out of reach; _.TMP was not settled\n";
+                  " is gone or out of reach; " + platform::cp437ToUtf8(pathIn(state.StartDirectory, ResultFileName)) +
+                  " was not settled\n";
     }
     restoreScreenRect(screen, state.ScreenSaveBuffer.get(), 1, 1, platform::ScreenRows, platform::ScreenColumns);
     return status;

@@ -322,6 +322,11 @@ TEST(PickerFlow, FailuresThatEndWithStatus1) {
          {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "", "write"},
         {"close fails", Op::Close, DosError::DeviceIoError, false,
          {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "C:\\README.TXT\r\n", "close"},
+        // Nothing is deleted or written when the start directory is out of reach.
+        {"start directory out of reach, Esc", Op::ReturnToHeld, DosError::PathNotFound, false, {keys::Esc}, "old",
+         "start directory"},
+        {"start directory out of reach, file chosen", Op::ReturnToHeld, DosError::PathNotFound, false,
+         {keys::Enter, keys::Down, keys::Down, keys::Down, keys::Enter}, "old", "start directory"},
     };
     for (const auto& c : cases) {
         TempDrives drives;
@@ -343,7 +348,7 @@ TEST(PickerFlow, FailuresThatEndWithStatus1) {
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << c.name << ": one line";
         EXPECT_EQ(run.output, "") << c.name;
         EXPECT_EQ(screen.cells(), before.cells()) << c.name << ": screen restored";
-        EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL") << c.name;
+        if (c.operation != Op::ReturnToHeld) EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL") << c.name;
     }
 }
 
