@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos_paths.h"
 #include "platform/dos_services.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ namespace platform {
 struct HostDosSetup {
     std::unique_ptr<DosServices> dos;  // null when the setup failed
     std::string error;                 // one line saying why, naming what is wrong
+    PathTranslator* paths = nullptr;   // the same view's path translation, while dos lives
 };
 
 // The DOS view of this host. `drives` is the value of MORVEL_DRIVES (null or

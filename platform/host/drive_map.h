@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The drive letters of the DOS view and the host directories they stand for,
 // as MORVEL_DRIVES gives them: "C=/srv/dos;D=/media/usb".
@@ -29,5 +30,13 @@ DriveMapResult parseDriveMap(const char* text);
 char driveLetter(char c);
 
 inline int driveIndex(char letter) { return letter - 'A'; }
+
+// The letter of the deepest mapped directory that holds the absolute host
+// path `path` or is it, the first letter among equals; 0 when none does.
+// Both are compared as written: a caller gives them with links resolved.
+char deepestDriveHolding(const DriveMap& map, std::string_view path);
+
+// The components of `path` below the directory of drive `drive`, which holds it.
+std::vector<std::string> componentsBelowRoot(const DriveMap& map, char drive, std::string_view path);
 
 }  // namespace platform::host
