@@ -42,6 +42,9 @@ public:
     bool startIn(char drive, const std::vector<std::string>& hostComponents);
     HostDos* nextLive() const { return nextLive_; }
 
+    DosResult<std::string> hostPathOf(std::string_view dosPath) override;
+    DosResult<std::string> dosPathOf(std::string_view hostPath) override;
+
     char currentDrive() override;
     void selectDrive(char letter) override;
     std::string currentDirectory(char drive = 0) override;
@@ -63,9 +66,6 @@ public:
     void closeAll() override;
 
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
-
-    DosResult<std::string> hostPathOf(std::string_view dosPath) override;
-    DosResult<std::string> dosPathOf(std::string_view hostPath) override;
 
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.
