@@ -13,11 +13,6 @@ std::string tidyDirectory(std::string_view path) {
 
 std::string problem(const std::string& what) { return std::string(DrivesVariable) + ": " + what; }
 
-bool holds(std::string_view root, std::string_view path) {
-    if (root == "/") return !path.empty() && path.front() == '/';
-    return path.substr(0, root.size()) == root && (path.size() == root.size() || path[root.size()] == '/');
-}
-
 }  // namespace
 
 char driveLetter(char c) {
@@ -62,17 +57,13 @@ DriveMapResult parseDriveMap(const char* text) {
     return result;
 }
 
-char deepestDriveHolding(const DriveMap& map, std::string_view path) {
-    int best = -1;
-    for (int i = 0; i < 26; ++i) {
-        const std::string& root = map.roots[i];
-        if (!root.empty() && holds(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
-    }
-    return best < 0 ? 0 : static_cast<char>('A' + best);
+
+bool holdsPath(const std::string& root, const std::string& path) {
+    if (root == "/") return !path.empty() && path.front() == '/';
+    return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
-std::vector<std::string> componentsBelowRoot(const DriveMap& map, char drive, std::string_view path) {
-    const std::string& root = map.roots[driveIndex(drive)];
+std::vector<std::string> componentsBelow(const std::string& root, std::string_view path) {
     std::string_view below = path.substr(root == "/" ? 0 : root.size());
     std::vector<std::string> parts;
     std::size_t start = 0;

@@ -31,12 +31,12 @@ char driveLetter(char c);
 
 inline int driveIndex(char letter) { return letter - 'A'; }
 
-// The letter of the deepest mapped directory that holds the absolute host
-// path `path` or is it, the first letter among equals; 0 when none does.
-// Both are compared as written: a caller gives them with links resolved.
-char deepestDriveHolding(const DriveMap& map, std::string_view path);
+// Whether the host directory `root` holds `path`, or is it (both absolute,
+// without trailing or doubled slashes).
+bool holdsPath(const std::string& root, const std::string& path);
 
-// The components of `path` below the directory of drive `drive`, which holds it.
-std::vector<std::string> componentsBelowRoot(const DriveMap& map, char drive, std::string_view path);
+// The names of the directories that lead from `root` down to `path`, which
+// it holds.
+std::vector<std::string> componentsBelow(const std::string& root, std::string_view path);
 
 }  // namespace platform::host

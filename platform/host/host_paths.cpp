@@ -29,6 +29,18 @@ DosResult<std::string> resolvedPath(const std::string& path) {
 
 bool namesDirectoryOnly(std::string_view name) { return name.empty() || name == "." || name == ".."; }
 
+// The letter of the deepest mapped directory that holds `path` or is it, the
+// first letter among equals, as the programs choose their start drive; 0 when
+// none does.
+char deepestDriveHolding(const DriveMap& map, const std::string& path) {
+    int best = -1;
+    for (int i = 0; i < 26; ++i) {
+        const std::string& root = map.roots[i];
+        if (!root.empty() && holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
+    }
+    return best < 0 ? 0 : static_cast<char>('A' + best);
+}
+
 }  // namespace
 
 DosResult<std::string> HostDos::hostPathOf(std::string_view dosPath) {
@@ -78,7 +90,7 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
     }
     if (drive == 0) return {{}, DosError::DeviceUnavailable};
 
-    std::vector<std::string> below = componentsBelowRoot(drives_, drive, path);
+    std::vector<std::string> below = componentsBelow(drives_.roots[driveIndex(drive)], path);
     if (below.empty()) lastIsName = false;
     std::string last = lastIsName ? below.back() : std::string();
     if (lastIsName) below.pop_back();

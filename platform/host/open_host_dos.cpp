@@ -32,13 +32,19 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
         if (!root.empty()) root = canonical(root);
 
     std::string working = canonical(workingDirectory);
-    char drive = host::deepestDriveHolding(map, working);
-    if (drive == 0)
+    // The deepest mapped directory that holds the working directory; the
+    // first letter among equals.
+    int best = -1;
+    for (int i = 0; i < 26; ++i) {
+        const std::string& root = map.roots[i];
+        if (!root.empty() && host::holdsPath(root, working) && (best < 0 || root.size() > map.roots[best].size())) best = i;
+    }
+    if (best < 0)
         return {nullptr, "the working directory " + working + " is outside every drive of " + host::DrivesVariable};
 
-    std::vector<std::string> below = host::componentsBelowRoot(map, drive, working);
+    std::vector<std::string> below = host::componentsBelow(map.roots[best], working);
     auto dos = std::make_unique<host::HostDos>(std::move(map));
-    if (!dos->startIn(drive, below))
+    if (!dos->startIn(static_cast<char>('A' + best), below))
         return {nullptr, "the working directory " + working + " cannot be read as a DOS directory"};
     PathTranslator* paths = dos.get();
     return {std::move(dos), {}, paths};
