@@ -1,16 +1,19 @@
 # Front door: `make run` builds and starts MVFILE, `make test` builds and runs every test.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean
+.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean install deb
 
 all: build
 
 deps:
 	@tools/install-deps
 
-build:
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -45,5 +48,16 @@ demo-convert: build
 bench-picker: build
 	tools/bench-picker $(BUILD)/bin/mvfile
 
+# The programs, manual pages and README under $(PREFIX). Builds only when
+# nothing is built yet, so that `make && sudo make install` leaves no file
+# of root's in the build.
+install:
+	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(DEB_BUILD)/; lintian checks it.
+deb: deps
+	@tools/make-deb $(DEB_BUILD) $(DEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)
