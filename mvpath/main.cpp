@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
         return mvpath::ExitUsage;
     }
 
-    platform::HostDosSetup host = platform::openHostDosFromEnvironment();
-    if (!host.dos) {
+    platform::HostDosSetup host = platform::openHostPathsFromEnvironment();
+    if (!host.paths) {
         std::fprintf(stderr, "mvpath: %s\n", host.error.c_str());
         return mvpath::ExitSomeFailed;
     }

@@ -22,4 +22,11 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
 // The same, from the process's own environment and working directory.
 HostDosSetup openHostDosFromEnvironment();
 
+// The DOS view for translating paths only (`paths` is what to use): as
+// openHostDos, except that a working directory outside every drive is no
+// failure. There is then no current drive, and a DOS path without a drive
+// is refused with DeviceUnavailable.
+HostDosSetup openHostPaths(const char* drives, const std::string& workingDirectory);
+HostDosSetup openHostPathsFromEnvironment();
+
 }  // namespace platform

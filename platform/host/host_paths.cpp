@@ -48,6 +48,8 @@ DosResult<std::string> HostDos::hostPathOf(std::string_view dosPath) {
     if (dos::hasWildcards(dosPath)) return {{}, DosError::BadFileName};
     auto parsed = dos::parseDosPath(dosPath);
     if (dosPath.empty() || !parsed) return {{}, DosError::PathNotFound};
+    // No current drive: the working directory lies outside every drive.
+    if (parsed->drive == 0 && currentDrive_ == 0) return {{}, DosError::DeviceUnavailable};
     if (namesDirectoryOnly(parsed->name)) {
         std::vector<std::string> steps = parsed->directories;
         if (!parsed->name.empty()) steps.push_back(parsed->name);

@@ -245,3 +245,20 @@ TEST(PathTranslation, PickerResultNamesTheListedFile) {
     }
     EXPECT_EQ(chosen, listed);
 }
+
+// mvpath started outside every drive still answers for what names its drive.
+TEST(PathTranslation, WorkingDirectoryOutsideEveryDrive) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "My Letter to Bob.txt");
+    std::string map = drives.drivesText();
+    auto setup = platform::openHostPaths(map.c_str(), "/");
+    ASSERT_NE(setup.paths, nullptr) << setup.error;
+    EXPECT_EQ(setup.paths->hostPathOf("C:\\MYLETT~1.TXT").value, drives.path('C', "My Letter to Bob.txt"));
+    EXPECT_EQ(setup.paths->hostPathOf("MYLETT~1.TXT").error, DosError::DeviceUnavailable);
+    EXPECT_EQ(setup.paths->dosPathOf(drives.path('C', "My Letter to Bob.txt")).value, "C:\\MYLETT~1.TXT");
+    // A wrong map is still the setup's failure.
+    auto wrong = platform::openHostPaths("C=relative", drives.path('C'));
+    EXPECT_EQ(wrong.paths, nullptr);
+    EXPECT_NE(wrong.error.find("MORVEL_DRIVES"), std::string::npos) << wrong.error;
+}
