@@ -54,6 +54,7 @@ bench-picker: build
 install:
 	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@[ "$$(id -u)" -ne 0 ] || chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
 
 # The Debian package, in $(DEB_BUILD)/; lintian checks it.
 deb: deps
