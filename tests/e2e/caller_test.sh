@@ -40,10 +40,10 @@ expect 0 "Usage: mvfile" "$bin/mvfile" --help
 expect 0 "mvfile (Morvel utilities) " "$bin/mvfile" --version
 expect 0 "Usage: mvpath" "$bin/mvpath" --help
 expect 0 "mvpath (Morvel utilities) " "$bin/mvpath" --version
-MORVEL_DRIVES=nonsense expect 0 "mvpath (Morvel utilities) " "$bin/mvpath" --version
+expect 0 "mvpath (Morvel utilities) " env MORVEL_DRIVES=nonsense "$bin/mvpath" --version
 expect 2 "Try 'mvpath --help'" "$bin/mvpath"
 expect 2 "unknown option '--bogus'" "$bin/mvpath" --bogus x
-MORVEL_DRIVES=nonsense expect 1 "MORVEL_DRIVES" "$bin/mvpath" x
+expect 1 "MORVEL_DRIVES" env MORVEL_DRIVES=nonsense "$bin/mvpath" x
 expect 0 "$work/c/MAIL/My Letter to Bob.txt" "$bin/mvpath" 'mylett~1.txt'
 expect 0 'C:\OLDLET~1' "$bin/mvpath" --dos ../'Old Letters'
 expect 1 "mvpath: C:\\NOPE\\X: Path not found" "$bin/mvpath" 'C:\NOPE\X' 'C:\MAIL'
