@@ -83,7 +83,8 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
 
     char drive = deepestDriveHolding(drives_, path);
     if (drive == 0 && lastIsName) {
-        // A link to a mapped directory stands for that drive's root.
+        // A link from outside every drive names what it points to (a drive's
+        // directory, a file on a drive).
         auto whole = resolvedPath(path);
         if (whole.ok() && deepestDriveHolding(drives_, whole.value) != 0) {
             path = whole.value;

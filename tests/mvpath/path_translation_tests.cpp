@@ -153,6 +153,13 @@ TEST(PathTranslation, DeepestDriveAndLinks) {
         EXPECT_EQ(dos.error, DosError::None) << c.hostPath;
         EXPECT_EQ(dos.value, c.dosPath) << c.hostPath;
     }
+    // A link outside every drive names what it points to.
+    std::string onlyF = "F=" + drives.path('C', "media/usb");
+    auto usb = platform::openHostPaths(onlyF.c_str(), "/");
+    ASSERT_NE(usb.paths, nullptr) << usb.error;
+    EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/to usb")).value, "F:\\");
+    EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/mail link")).value, "F:\\INBOX\\MAIL.TXT");
+    EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "media/other")).error, DosError::DeviceUnavailable);
 }
 
 TEST(PathTranslation, MissingLastComponentAndFailures) {
