@@ -1,12 +1,9 @@
 # Front door: `make run` builds and starts MVFILE, `make test` builds and runs every test.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
-DEB_BUILD  ?= build-deb
 JOBS       ?= $(shell nproc)
-PREFIX     ?= /usr/local
-DESTDIR    ?=
 
-.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean install deb
+.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean
 
 all: build
 
@@ -43,14 +40,14 @@ bench: build
 demo-convert: build
 	@tools/demo-convert $(BUILD)
 
-# MVFILE beside nnn and dialog (installed on first use); run on demand.
-.PHONY: bench-picker
-bench-picker: build
-	tools/bench-picker $(BUILD)/bin/mvfile
+# make install: the programs, manual pages and README under PREFIX (DESTDIR
+# honoured). Builds only when nothing is built yet, so that `make build` and
+# then `sudo make install` leave no file of root's in the build.
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+DEB_BUILD ?= build-deb
 
-# The programs, manual pages and README under $(PREFIX). Builds only when
-# nothing is built yet, so that `make && sudo make install` leaves no file
-# of root's in the build.
+.PHONY: install deb
 install:
 	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -60,5 +57,15 @@ install:
 deb: deps
 	@tools/make-deb $(DEB_BUILD) $(DEB_BUILD)
 
+.PHONY: clean-deb
+clean: clean-deb
+clean-deb:
+	rm -rf $(DEB_BUILD)
+
+# MVFILE beside nnn and dialog (installed on first use); run on demand.
+.PHONY: bench-picker
+bench-picker: build
+	tools/bench-picker $(BUILD)/bin/mvfile
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)
