@@ -10,7 +10,7 @@ all: build
 deps:
 	@tools/install-deps
 
-build:
+build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -39,6 +39,28 @@ bench: build
 # A sample installation under $(BUILD)/demo-convert, shown before and after conversion.
 demo-convert: build
 	@tools/demo-convert $(BUILD)
+
+# make install: the programs, manual pages and README under PREFIX (DESTDIR
+# honoured). Builds only when nothing is built yet, so that `make build` and
+# then `sudo make install` leave no file of root's in the build.
+PREFIX    ?= /usr/local
+DESTDIR   ?=
+DEB_BUILD ?= build-deb
+
+.PHONY: install deb
+install:
+	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	@[ "$$(id -u)" -ne 0 ] || chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# The Debian package, in $(DEB_BUILD)/; lintian checks it.
+deb: deps
+	@tools/make-deb $(DEB_BUILD) $(DEB_BUILD)
+
+.PHONY: clean-deb
+clean: clean-deb
+clean-deb:
+	rm -rf $(DEB_BUILD)
 
 # MVFILE beside nnn and dialog (installed on first use); run on demand.
 .PHONY: bench-picker

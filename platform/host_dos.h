@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos_paths.h"
 #include "platform/dos_services.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ namespace platform {
 struct HostDosSetup {
     std::unique_ptr<DosServices> dos;  // null when the setup failed
     std::string error;                 // one line saying why, naming what is wrong
+    PathTranslator* paths = nullptr;   // the same view's path translation, while dos lives
 };
 
 // The DOS view of this host. `drives` is the value of MORVEL_DRIVES (null or
@@ -19,5 +21,12 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
 
 // The same, from the process's own environment and working directory.
 HostDosSetup openHostDosFromEnvironment();
+
+// The DOS view for translating paths only (`paths` is what to use): as
+// openHostDos, except that a working directory outside every drive is no
+// failure. There is then no current drive, and a DOS path without a drive
+// is refused with DeviceUnavailable.
+HostDosSetup openHostPaths(const char* drives, const std::string& workingDirectory);
+HostDosSetup openHostPathsFromEnvironment();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos_paths.h"
 #include "platform/dos_services.h"
 #include "platform/host/buffered_file.h"
 #include "platform/host/drive_map.h"
@@ -18,7 +19,16 @@
 
 namespace platform::host {
 
-class HostDos final : public DosServices {
+// A name for a new entry, or for a file to open: a valid 8.3 name, no
+// wildcards, no device.
+struct NewName {
+    std::string dosName;   // upper case, to compare with the directory's names
+    std::string hostName;  // as given, in UTF-8: the host keeps the case the program chose
+};
+
+DosResult<NewName> newName(std::string_view name);
+
+class HostDos final : public DosServices, public PathTranslator {
 public:
     // Every drive starts at its root; none is current until startIn.
     explicit HostDos(DriveMap drives);
@@ -31,6 +41,9 @@ public:
     // cannot be found in its parent.
     bool startIn(char drive, const std::vector<std::string>& hostComponents);
     HostDos* nextLive() const { return nextLive_; }
+
+    DosResult<std::string> hostPathOf(std::string_view dosPath) override;
+    DosResult<std::string> dosPathOf(std::string_view hostPath) override;
 
     char currentDrive() override;
     void selectDrive(char letter) override;

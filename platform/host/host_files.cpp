@@ -5,14 +5,6 @@
 #include "platform/host/posix_calls.h"
 
 namespace platform::host {
-namespace {
-
-// A name for a new entry, or for a file to open: a valid 8.3 name, no
-// wildcards, no device.
-struct NewName {
-    std::string dosName;   // upper case, to compare with the directory's names
-    std::string hostName;  // as given, in UTF-8: the host keeps the case the program chose
-};
 
 DosResult<NewName> newName(std::string_view name) {
     auto parts = dos::parseShortName(name);
@@ -21,8 +13,6 @@ DosResult<NewName> newName(std::string_view name) {
     if (!parts->extension.empty()) given += '.' + parts->extension;
     return {{dos::dosNameOf(*parts), cp437ToUtf8(given)}, DosError::None};
 }
-
-}  // namespace
 
 BufferedFile* HostDos::file(FileHandle handle) {
     if (handle < FirstHandle || handle >= HandleLimit) return nullptr;

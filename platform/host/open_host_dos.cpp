@@ -46,7 +46,8 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
     auto dos = std::make_unique<host::HostDos>(std::move(map));
     if (!dos->startIn(static_cast<char>('A' + best), below))
         return {nullptr, "the working directory " + working + " cannot be read as a DOS directory"};
-    return {std::move(dos), {}};
+    PathTranslator* paths = dos.get();
+    return {std::move(dos), {}, paths};
 }
 
 HostDosSetup openHostDosFromEnvironment() {

@@ -1,0 +1,45 @@
+// mvpath: DOS paths of the Morvel programs to host paths and back, for the
+// scripts that start them.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "mvpath/path_request.h"
+#include "platform/host_dos.h"
+#include "platform/process.h"
+
+namespace {
+
+void put(const std::string& text, std::FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    mvpath::Request request = mvpath::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    using Action = mvpath::Request::Action;
+    if (request.action == Action::Help) {
+        put(mvpath::helpText(), stdout);
+        platform::endProgram(mvpath::ExitDone);
+    }
+    if (request.action == Action::Version) {
+        put(mvpath::versionText(), stdout);
+        platform::endProgram(mvpath::ExitDone);
+    }
+    if (request.action == Action::Usage) {
+        std::fprintf(stderr, "mvpath: %s\nTry 'mvpath --help' for more information.\n", request.problem.c_str());
+        return mvpath::ExitUsage;
+    }
+
+    platform::HostDosSetup host = platform::openHostPathsFromEnvironment();
+    if (!host.paths) {
+        std::fprintf(stderr, "mvpath: %s\n", host.error.c_str());
+        return mvpath::ExitSomeFailed;
+    }
+    std::string out;
+    std::string errors;
+    int status = mvpath::translatePaths(request, *host.paths, out, errors);
+    put(out, stdout);
+    put(errors, stderr);
+    platform::endProgram(status);
+}

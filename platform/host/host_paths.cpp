@@ -1,0 +1,132 @@
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/short_name.h"
+#include "platform/host/host_dos.h"
+#include "platform/host/posix_calls.h"
+#include "platform/host/short_alias.h"
+
+// Translation between DOS paths and host paths, by the same lookups the DOS
+// services make, so that a caller on the host and the programs agree on
+// which file a path names.
+
+namespace platform::host {
+namespace {
+
+// The path with every link resolved, as the drive map's directories are
+// kept; a missing directory on the way is "Path not found".
+DosResult<std::string> resolvedPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) return {resolved, DosError::None};
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {{}, DosError::PathNotFound};
+    return {{}, dosErrorFromErrno(error)};
+}
+
+bool namesDirectoryOnly(std::string_view name) { return name.empty() || name == "." || name == ".."; }
+
+// The letter of the deepest mapped directory that holds `path` or is it, the
+// first letter among equals, as the programs choose their start drive; 0 when
+// none does.
+char deepestDriveHolding(const DriveMap& map, const std::string& path) {
+    int best = -1;
+    for (int i = 0; i < 26; ++i) {
+        const std::string& root = map.roots[i];
+        if (!root.empty() && holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
+    }
+    return best < 0 ? 0 : static_cast<char>('A' + best);
+}
+
+}  // namespace
+
+DosResult<std::string> HostDos::hostPathOf(std::string_view dosPath) {
+    // A pattern names no one file.
+    if (dos::hasWildcards(dosPath)) return {{}, DosError::BadFileName};
+    auto parsed = dos::parseDosPath(dosPath);
+    if (dosPath.empty() || !parsed) return {{}, DosError::PathNotFound};
+    // No current drive: the working directory lies outside every drive.
+    if (parsed->drive == 0 && currentDrive_ == 0) return {{}, DosError::DeviceUnavailable};
+    if (namesDirectoryOnly(parsed->name)) {
+        std::vector<std::string> steps = parsed->directories;
+        if (!parsed->name.empty()) steps.push_back(parsed->name);
+        auto directory = resolvePath(*parsed, steps);
+        if (!directory.ok()) return {{}, directory.error};
+        return {directory.value.hostPath, DosError::None};
+    }
+    auto directory = resolvePath(*parsed, parsed->directories);
+    if (!directory.ok()) return {{}, directory.error};
+    auto entry = findEntry(directory.value, parsed->name);
+    if (entry.ok()) return {joinHostPath(directory.value.hostPath, entry.value.hostName), DosError::None};
+    if (entry.error != DosError::FileNotFound) return {{}, entry.error};
+    auto wanted = newName(parsed->name);
+    if (!wanted.ok()) return {{}, wanted.error};
+    return {joinHostPath(directory.value.hostPath, wanted.value.hostName), DosError::None};
+}
+
+DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
+    if (hostPath.empty()) return {{}, DosError::PathNotFound};
+    // The directory part with its links resolved, as the programs see their
+    // working directory; the last component as it stands, since a link there
+    // is an entry of its own in the DOS view.
+    std::string given(hostPath);
+    std::size_t slash = given.find_last_of('/');
+    std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+    auto directoryPath = resolvedPath(namesDirectoryOnly(name) ? given : parent);
+    if (!directoryPath.ok()) return {{}, directoryPath.error};
+    std::string path = namesDirectoryOnly(name) ? directoryPath.value : joinHostPath(directoryPath.value, name);
+    bool lastIsName = !namesDirectoryOnly(name);
+
+    char drive = deepestDriveHolding(drives_, path);
+    if (drive == 0 && lastIsName) {
+        // A link from outside every drive names what it points to (a drive's
+        // directory, a file on a drive).
+        auto whole = resolvedPath(path);
+        if (whole.ok() && deepestDriveHolding(drives_, whole.value) != 0) {
+            path = whole.value;
+            drive = deepestDriveHolding(drives_, path);
+        }
+    }
+    if (drive == 0) return {{}, DosError::DeviceUnavailable};
+
+    std::vector<std::string> below = componentsBelow(drives_.roots[driveIndex(drive)], path);
+    if (below.empty()) lastIsName = false;
+    std::string last = lastIsName ? below.back() : std::string();
+    if (lastIsName) below.pop_back();
+
+    Directory directory;
+    directory.drive = drive;
+    directory.hostPath = drives_.roots[driveIndex(drive)];
+    for (const auto& component : below) {
+        auto entry = names_.findHostName(directory.hostPath, component);
+        if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
+        if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
+        directory.components.push_back(entry.value.dosName);
+        directory.hostPath = joinHostPath(directory.hostPath, component);
+    }
+    if (lastIsName) {
+        auto entry = names_.findHostName(directory.hostPath, last);
+        if (entry.ok()) {
+            directory.components.push_back(entry.value.dosName);
+        } else if (entry.error != DosError::FileNotFound) {
+            return {{}, entry.error};
+        } else {
+            // A file not made yet: a program could make it only under a valid
+            // 8.3 name, and only when no other entry has that name already.
+            OwnName own = ownName(last);
+            if (!own.valid) return {{}, DosError::BadFileName};
+            std::string dosName(own.dos, ::strnlen(own.dos, sizeof own.dos));
+            auto taken = findEntry(directory, dosName);
+            if (taken.ok()) return {{}, DosError::FileExists};
+            if (taken.error != DosError::FileNotFound) return {{}, taken.error};
+            directory.components.push_back(std::move(dosName));
+        }
+    }
+    return {dos::directoryText(drive, directory.components), DosError::None};
+}
+
+}  // namespace platform::host
