@@ -28,6 +28,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ensureStandardDescriptors();
     platform::HostDosSetup host = platform::openHostDosFromEnvironment();
     if (!host.dos) {
         std::fprintf(stderr, "mvfile: %s\n", host.error.c_str());

@@ -54,6 +54,12 @@ public:
 
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
 
+    DosError lockFile(FileHandle file) override;
+    DosResult<FileHandle> openForReading(std::string_view name) override;
+    void reserveSpace(FileHandle file, std::uint32_t length) override;
+    DosResult<DiskSpace> diskSpace(std::string_view directory) override;
+    DosError mayCreateIn(std::string_view directory) override;
+
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.
     static constexpr FileHandle FirstHandle = 5;
@@ -83,6 +89,8 @@ private:
     // from that drive's current directory.
     DosResult<Directory> resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps);
     DosResult<Target> resolveTarget(std::string_view path);
+    // A directory named by a path ("" the current one; a closing '\' allowed).
+    DosResult<Directory> resolveDirectoryPath(std::string_view path);
     // ENOENT of a host call inside `directory`: the file is missing, or the
     // directory itself is gone.
     DosError hostFailure(int error, const Directory& directory);
@@ -112,6 +120,8 @@ private:
     NameCache names_;
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
+    // Copies of locked files' descriptors: they keep the locks until the end.
+    std::vector<Descriptor> held_;
     HostDos* nextLive_ = nullptr;
 };
 

@@ -185,3 +185,41 @@ void HostDos::closeAll() {
 }
 
 }  // namespace platform::host
+
+namespace platform::host {
+
+DosError HostDos::lockFile(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    int error = lockWholeFile(open->descriptor(), !open->readOnly());
+    if (error != 0) return dosErrorFromErrno(error);
+    // The lock belongs to the open, not to this descriptor: a copy keeps it
+    // after the handle is closed, until the program ends.
+    int copy = -1;
+    error = duplicateDescriptor(open->descriptor(), copy);
+    if (error != 0) return dosErrorFromErrno(error);
+    held_.emplace_back(copy);
+    return DosError::None;
+}
+
+DosResult<FileHandle> HostDos::openForReading(std::string_view name) {
+    auto target = resolveTarget(name);
+    if (!target.ok()) return {0, target.error};
+    auto wanted = newName(target.value.name);
+    if (!wanted.ok()) return {0, wanted.error};
+    std::size_t slot = freeSlot();
+    if (slot == files_.size()) return {0, DosError::TooManyFiles};
+    const Directory& directory = target.value.directory;
+    auto existing = findEntry(directory, wanted.value.dosName);
+    if (!existing.ok()) return {0, existing.error};
+    int descriptor = -1;
+    int error = openRegularFile(joinHostPath(directory.hostPath, existing.value.hostName), false, descriptor);
+    if (error != 0) return {0, hostFailure(error, directory)};
+    return {addFile(slot, descriptor, true, {}), DosError::None};
+}
+
+void HostDos::reserveSpace(FileHandle handle, std::uint32_t length) {
+    if (BufferedFile* open = file(handle)) open->reserve(length);
+}
+
+}  // namespace platform::host

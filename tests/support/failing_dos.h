@@ -26,6 +26,10 @@ public:
         Write,
         Close,
         Allocate,
+        Lock,
+        OpenForReading,
+        DiskSpace,
+        MayCreate,
         Count_
     };
 
@@ -60,6 +64,10 @@ public:
                                std::uint32_t count) override;
     platform::DosError closeFile(platform::FileHandle file) override;
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
+    platform::DosError lockFile(platform::FileHandle file) override;
+    platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override;
+    platform::DosResult<platform::DiskSpace> diskSpace(std::string_view directory) override;
+    platform::DosError mayCreateIn(std::string_view directory) override;
 
 private:
     // Counts the call; true when this one is to fail.
