@@ -2,7 +2,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/dos_services.h"
@@ -435,4 +438,41 @@ TEST(HostDosFiles, ChangesByOtherProgramsAreSeen) {
     EXPECT_EQ(dos->fileLength(reopened.value).value, 0u);
     dos->closeAll();
     EXPECT_EQ(drives.readFile('C', "NEWER.TXT"), "new");
+}
+
+TEST(HostDosFiles, OwnChangesAndOtherProgramsChangesBothShow) {
+    // The program's own creates, renames and deletes are written into the
+    // names it keeps; another program's changes between them still show.
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "AREA.HDR", "old");
+    drives.makeFile('C', "long file name.txt", "x");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    ASSERT_TRUE(dos->fileExists("AREA.HDR"));
+    auto work = dos->createFile("AREA.H$$");
+    ASSERT_EQ(work.error, DosError::None);
+    ASSERT_EQ(dos->closeFile(work.value), DosError::None);
+    ASSERT_EQ(dos->renameFile("AREA.HDR", "AREA.bak"), DosError::None);
+    ASSERT_EQ(dos->renameFile("AREA.H$$", "AREA.HDR"), DosError::None);
+    // Apart in time from our own change: one in the very same clock tick is
+    // seen only once the directory has been still for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drives.makeFile('C', "other.txt", "o");
+    auto scratch = dos->openFile("SCRATCH.TMP");
+    ASSERT_EQ(scratch.error, DosError::None);
+    dos->closeFile(scratch.value);
+    ASSERT_EQ(dos->deleteFile("SCRATCH.TMP"), DosError::None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::remove(drives.path('C', "long file name.txt").c_str());
+
+    std::vector<std::string> expected{"AREA.BAK", "AREA.HDR", "OTHER.TXT"};
+    EXPECT_EQ(searchNames(*dos, "*.*", platform::AnyFileMask), expected);
+    EXPECT_FALSE(dos->fileExists("AREA.H$$"));
+    EXPECT_FALSE(dos->fileExists("SCRATCH.TMP"));
+    // A fresh view of the same directory gives the very same names.
+    auto fresh = drives.open('C');
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(searchNames(*fresh, "*.*", platform::AnyFileMask), expected);
+    EXPECT_EQ(drives.readFile('C', "AREA.bak"), "old");
 }
