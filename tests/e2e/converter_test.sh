@@ -79,7 +79,11 @@ converted_like_reference "$WORK/closed" "$WORK/ref"
 
 echo "== a pipe closed after the first line"
 install "$WORK/pipe" 200
-status=$({ (cd "$WORK/pipe/MORVEL" && MORVEL_DRIVES="C=$WORK/pipe" "$CVT"; echo $? > "$WORK/pipe.status") | head -1 > /dev/null; cat "$WORK/pipe.status"; })
+mkfifo "$WORK/pipe.fifo"
+head -1 < "$WORK/pipe.fifo" > /dev/null &
+status=0
+(cd "$WORK/pipe/MORVEL" && MORVEL_DRIVES="C=$WORK/pipe" "$CVT" > "$WORK/pipe.fifo") || status=$?
+wait
 [ "$status" -eq 0 ] || fail "piped into head -1: status $status"
 [ "$(ls "$WORK/pipe/MORVEL/DATA/"*.bak | wc -l)" -eq 200 ] || fail "not every area was converted"
 [ "$(ls "$WORK/pipe/MORVEL/DATA/"*.H\$\$ 2>/dev/null | wc -l)" -eq 0 ] || fail "a work file was left"

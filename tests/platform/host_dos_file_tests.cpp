@@ -476,3 +476,81 @@ TEST(HostDosFiles, OwnChangesAndOtherProgramsChangesBothShow) {
     EXPECT_EQ(searchNames(*fresh, "*.*", platform::AnyFileMask), expected);
     EXPECT_EQ(drives.readFile('C', "AREA.bak"), "old");
 }
+
+TEST(HostDosFiles, ALockHoldsUntilTheProgramEnds) {
+    // Two views stand for two programs: each open is its own.
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "MORVEL.CFG", "cfg");
+    auto first = drives.open('C');
+    auto second = drives.open('C');
+    ASSERT_TRUE(first && second);
+    auto held = first->openFile("MORVEL.CFG");
+    ASSERT_EQ(held.error, DosError::None);
+    ASSERT_EQ(first->lockFile(held.value), DosError::None);
+    // Closing the handle keeps the lock: it lasts to the end of the program.
+    ASSERT_EQ(first->closeFile(held.value), DosError::None);
+    first->closeAll();
+
+    auto writer = second->openFile("MORVEL.CFG");
+    ASSERT_EQ(writer.error, DosError::None);
+    EXPECT_EQ(second->lockFile(writer.value), DosError::AccessDenied);
+    auto reader = second->openForReading("MORVEL.CFG");
+    ASSERT_EQ(reader.error, DosError::None);
+    EXPECT_EQ(second->lockFile(reader.value), DosError::AccessDenied);
+
+    first.reset();
+    EXPECT_EQ(second->lockFile(reader.value), DosError::None);
+    // Readers share; a writer waits for none of them but is refused.
+    auto third = drives.open('C');
+    ASSERT_NE(third, nullptr);
+    auto alsoReader = third->openForReading("MORVEL.CFG");
+    ASSERT_EQ(alsoReader.error, DosError::None);
+    EXPECT_EQ(third->lockFile(alsoReader.value), DosError::None);
+    EXPECT_EQ(second->lockFile(writer.value), DosError::AccessDenied);
+}
+
+TEST(HostDosFiles, LookingBeforeWritingChangesNothing) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeDirectory('C', "DATA");
+    drives.makeFile('C', "DATA/A.HDR", "abc");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    EXPECT_EQ(dos->openForReading("DATA\\MISSING.HDR").error, DosError::FileNotFound);
+    EXPECT_FALSE(drives.readFile('C', "DATA/MISSING.HDR"));
+    EXPECT_EQ(dos->openForReading("NODIR\\A.HDR").error, DosError::PathNotFound);
+    auto reader = dos->openForReading("DATA\\A.HDR");
+    ASSERT_EQ(reader.error, DosError::None);
+    EXPECT_EQ(readAll(*dos, reader.value), "abc");
+    EXPECT_EQ(dos->writeAt(reader.value, 0, "x", 1), DosError::AccessDenied);
+    dos->closeAll();
+    EXPECT_EQ(drives.readFile('C', "DATA/A.HDR"), "abc");
+
+    EXPECT_EQ(dos->mayCreateIn("DATA\\"), DosError::None);
+    EXPECT_EQ(dos->mayCreateIn(""), DosError::None);
+    EXPECT_EQ(dos->mayCreateIn("NODIR\\"), DosError::PathNotFound);
+    auto space = dos->diskSpace("DATA\\");
+    ASSERT_EQ(space.error, DosError::None);
+    EXPECT_GT(space.value.bytesPerCluster, 0u);
+    EXPECT_EQ(dos->diskSpace("Q:\\").error, DosError::DeviceUnavailable);
+}
+
+TEST(HostDosFiles, ReservedRoomKeepsWritesWhole) {
+    // Where room is set aside the writes still read back as written; the
+    // reservation never shows as size.
+    TempDrives drives;
+    drives.addDrive('C');
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    auto work = dos->createFile("WORK.H$$");
+    ASSERT_EQ(work.error, DosError::None);
+    dos->reserveSpace(work.value, 210 * 100);
+    EXPECT_EQ(dos->fileLength(work.value).value, 0u);
+    std::string record(210, 'r');
+    for (std::uint32_t n = 0; n < 120; ++n) ASSERT_EQ(dos->writeAt(work.value, n * 210, record.data(), 210), DosError::None);
+    EXPECT_EQ(dos->closeFile(work.value), DosError::None);
+    auto written = drives.readFile('C', "WORK.H$$");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), 210u * 120);
+}
