@@ -45,8 +45,9 @@ std::string_view helpText() {
            "  --version  show the version and exit\n"
            "\n"
            "Exit status: 0 when the run ended normally (or --check expects a conversion to\n"
-           "finish), 1 when --check finds that a conversion would stop, 2 for a wrong\n"
-           "argument, 255 after an error report such as\n"
+           "finish); 1 when --check finds that a conversion would stop, or when\n"
+           "MORVEL_DRIVES or the working directory is wrong; 2 for a wrong argument;\n"
+           "255 after an error report such as\n"
            "\"Disk full in module MVCVT190 at address 0002:0080\".\n";
 }
 

@@ -95,7 +95,8 @@ if strace -f -o /dev/null true 2>/dev/null; then
     cp -a "$WORK/twice" "$WORK/twiceref"
     run "$WORK/twiceref"
     # The first run waits 2 s in its first write: the stamp of MORVEL.CFG.
-    (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" \
+    # (A sanitized build's leak check cannot run under a tracer.)
+    (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
         strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=2000000:when=1 "$CVT" \
         > "$WORK/first.out" 2>&1; echo $? > "$WORK/first.status") &
     sleep 0.7
