@@ -100,6 +100,9 @@ std::optional<ConfigRecord> Check::checkConfig() {
         report({file.error, Step::OpenConfig, "MORVEL.CFG cannot be opened"});
         return std::nullopt;
     }
+    // A conversion opens it for writing, which a write-protected disk refuses.
+    if (DosError here = dos_.mayCreateIn(""); here == DosError::PermissionDenied)
+        report({here, Step::OpenConfig, "the disk of MORVEL.CFG is write-protected"});
     DosError lock = dos_.lockFile(file.value);
     if (lock != DosError::None) report({lock, Step::OpenConfig, "another conversion is running"});
     ConfigRecord config;

@@ -228,6 +228,29 @@ grep -q "^Would stop: Permission denied in module MVCVT190 at address 0002:0060"
     || fail "--check read-only: $(cat "$WORK/ro.out")"
 [ "$(state "$WORK/ro")" = "$before" ] || fail "--check read-only changed the installation"
 
+# The whole installation on a read-only mount: MORVEL.CFG cannot be stamped.
+cat > "$WORK/rocfg.sh" <<'EOF'
+set -eu
+mount --bind "$1" "$1"
+mount -o remount,bind,ro "$1"
+cd "$1/MORVEL"
+status=0
+MORVEL_DRIVES="C=$1" "$2" --check > "$1.check.out" 2>&1 || status=$?
+echo "$status" > "$1.check.status"
+status=0
+MORVEL_DRIVES="C=$1" "$2" > "$1.convert.out" 2>&1 || status=$?
+echo "$status" > "$1.convert.status"
+EOF
+install "$WORK/rocfg" 1
+before=$(state "$WORK/rocfg")
+$NS sh "$WORK/rocfg.sh" "$WORK/rocfg" "$CVT" || fail "could not bind-mount read-only"
+[ "$(cat "$WORK/rocfg.check.status")" -eq 1 ] || fail "--check read-only MORVEL.CFG: $(cat "$WORK/rocfg.check.out")"
+grep -q "^Would stop: Permission denied in module MVCVT190 at address 0001:0010" "$WORK/rocfg.check.out" \
+    || fail "--check read-only MORVEL.CFG: $(cat "$WORK/rocfg.check.out")"
+grep -q "^Permission denied in module MVCVT190 at address 0001:0010" "$WORK/rocfg.convert.out" \
+    || fail "conversion on a read-only mount: $(cat "$WORK/rocfg.convert.out")"
+[ "$(state "$WORK/rocfg")" = "$before" ] || fail "a read-only installation changed"
+
 echo "== --help and --version"
 "$CVT" --help | grep -q "^Usage: mvcvt190 \[--check\]" || fail "--help"
 "$CVT" --version | grep -q "^mvcvt190 " || fail "--version"
