@@ -72,6 +72,9 @@ void convert(DosServices& dos, LineWriter& out) {
         return;
     }
     FileHandle configFile = must(dos.openFile(ConfigFileName), Step::OpenConfig);
+    // Held from before the guard is read to the end of the run: a second run
+    // started meanwhile is refused here instead of passing the guard too.
+    must(dos.lockFile(configFile), Step::OpenConfig);
     ConfigRecord config = readRecord<ConfigRecord>(dos, configFile, 1, Step::ReadConfig);
     if (isConverted(config)) {
         out.line("Delete this utility, it can only be used once!");

@@ -1,5 +1,6 @@
 #include "converter/header_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -17,6 +18,12 @@ using platform::FileHandle;
 // and the backup name must be free for the rename.
 void removeLeftover(DosServices& dos, const std::string& name, Step step) {
     if (dos.fileExists(name)) must(dos.deleteFile(name), step);
+}
+
+// What the work file will hold; a file cannot grow past 4 GB.
+std::uint32_t workFileLength(std::uint32_t count) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{count} * NewHeaderRecordLength,
+                                                               std::numeric_limits<std::uint32_t>::max()));
 }
 
 void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint32_t count) {
@@ -75,6 +82,10 @@ void convertHeaderFile(DosServices& dos, LineWriter& out, std::string_view dataP
     // Created exclusively: should a work file still be there, its stale bytes
     // would otherwise end up behind the new records.
     FileHandle work = must(dos.createFile(workName), Step::CreateWork);
+    // Room for every record, asked for now: where the disk cannot promise it,
+    // each record goes to disk as it is written. Either way a full disk is
+    // reported by the record that does not fit, and none is left in part.
+    dos.reserveSpace(work, workFileLength(count));
 
     writeAreaLine(out, "Converting: ", area, headerName);
     copyRecords(dos, header, work, count);

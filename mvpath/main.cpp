@@ -16,6 +16,7 @@ void put(const std::string& text, std::FILE* stream) { std::fwrite(text.data(), 
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ensureStandardDescriptors();
     mvpath::Request request = mvpath::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
     using Action = mvpath::Request::Action;
     if (request.action == Action::Help) {

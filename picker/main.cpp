@@ -49,6 +49,7 @@ constexpr const char* HelpText =
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ensureStandardDescriptors();
     // The whole command tail is the mask; only a lone --help or --version is not.
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
         std::fputs(std::string_view(argv[1]) == "--help" ? HelpText : "mvfile (Morvel utilities) " MORVEL_VERSION "\n",

@@ -13,8 +13,10 @@ public:
     virtual void endLine() = 0;                     // characters 13 and 10
 };
 
-// Standard output. On a terminal the code page 437 bytes above 127 are shown
-// as their glyphs in UTF-8; redirected, the bytes go out unchanged.
+// Standard output, best effort: a console that is gone drops the lines. On a
+// terminal every code page 437 byte but CR and LF is shown as its glyph in
+// UTF-8 (ESC as an arrow, BEL as a bullet), so no text can act as a terminal
+// control; redirected, the bytes go out unchanged.
 std::unique_ptr<Console> makeStandardOutput();
 
 }  // namespace platform

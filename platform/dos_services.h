@@ -53,6 +53,12 @@ using FileHandle = std::uint16_t;
 // shows as no file at all, or as a system file, may still be taken.
 enum class NameKind { None, RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
 
+// Free room on the disk that holds a directory, as MS-DOS counts it.
+struct DiskSpace {
+    std::uint64_t freeClusters = 0;
+    std::uint32_t bytesPerCluster = 0;
+};
+
 class DosServices {
 public:
     virtual ~DosServices() = default;
@@ -121,6 +127,28 @@ public:
 
     // What the name (relative to the current directory, or a path) is.
     virtual NameKind nameKind(std::string_view name) = 0;
+
+    // Holds the open file for this program until the program ends, even
+    // after its handle is closed; another program asking for it meanwhile is
+    // refused with the access error. A file open for writing is held alone,
+    // one open for reading only is shared with other readers.
+    virtual DosError lockFile(FileHandle file) = 0;
+
+    // An existing file, for reading only: never created, never changed.
+    virtual DosResult<FileHandle> openForReading(std::string_view name) = 0;
+
+    // Sets aside room on the disk for the file to grow to `length` bytes.
+    // Where the disk cannot promise it, every later write to the file goes to
+    // the disk at once, so that a full disk is reported by the write that does
+    // not fit, and nothing of that write stays in the file.
+    virtual void reserveSpace(FileHandle file, std::uint32_t length) = 0;
+
+    // The free room of the disk that holds the directory ("" the current one).
+    virtual DosResult<DiskSpace> diskSpace(std::string_view directory) = 0;
+
+    // None when a new file can be made in the directory ("" the current one)
+    // now; otherwise the error a create there would meet. Nothing is made.
+    virtual DosError mayCreateIn(std::string_view directory) = 0;
 };
 
 }  // namespace platform

@@ -26,11 +26,27 @@ bool BufferedFile::pendingOverlaps(std::uint64_t start, std::uint64_t end) const
 
 DosError BufferedFile::flush() {
     if (pending_.empty()) return DosError::None;
-    int error = writeFully(descriptor_, pendingStart_, pending_.data(), pending_.size());
+    int error = writeWhole(pendingStart_, pending_.data(), pending_.size());
     std::uint64_t end = pendingStart_ + pending_.size();
     // Written or failed, the bytes are let go: the failure is reported once, now.
     pending_.clear();
     return wrote(pendingStart_, end, error);
+}
+
+int BufferedFile::writeWhole(std::uint64_t start, const void* data, std::size_t count) {
+    std::uint64_t sizeBefore = 0;
+    int error = fileSize(descriptor_, sizeBefore);
+    if (error != 0) return error;
+    error = writeFully(descriptor_, start, data, count);
+    // A part of a record behind a report would be taken for data later.
+    if (error != 0 && start >= sizeBefore) truncateFile(descriptor_, start);
+    return error;
+}
+
+void BufferedFile::reserve(std::uint64_t length) {
+    if (descriptor_ < 0 || readOnly_) return;
+    reserveAsked_ = true;
+    reserved_ = reserveFileSpace(descriptor_, length) == 0 ? length : 0;
 }
 
 DosError BufferedFile::wrote(std::uint64_t start, std::uint64_t end, int error) {
@@ -87,12 +103,14 @@ DosError BufferedFile::write(std::uint32_t position, const void* data, std::uint
     // A file cannot grow past what its 32-bit size can say: the write stops short.
     if (end > LargestSize) return DosError::DiskFull;
     if (start < readStart_ + readLength_ && readStart_ < end) readLength_ = 0;
+    // Past the room set aside, a full disk must show at this very write.
+    bool direct = count >= BlockSize || (reserveAsked_ && end > reserved_);
     bool follows = !pending_.empty() && start == pendingStart_ + pending_.size();
-    if (!pending_.empty() && (!follows || pending_.size() + count > BlockSize)) {
+    if (!pending_.empty() && (direct || !follows || pending_.size() + count > BlockSize)) {
         DosError error = flush();
         if (error != DosError::None) return error;
     }
-    if (count >= BlockSize) return wrote(start, end, writeFully(descriptor_, start, data, count));
+    if (direct) return wrote(start, end, writeWhole(start, data, count));
     if (pending_.empty()) {
         pending_.reserve(BlockSize);
         pendingStart_ = start;

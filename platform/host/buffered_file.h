@@ -34,6 +34,14 @@ public:
 
     DosResult<std::uint32_t> read(std::uint32_t position, void* buffer, std::uint32_t count);
     DosError write(std::uint32_t position, const void* data, std::uint32_t count);
+    // Room on the disk for the first `length` bytes. Writes past what could
+    // be reserved go to the disk at once, and one that fails is cut off, so
+    // that the file holds only whole writes and its failure is its own.
+    void reserve(std::uint64_t length);
+
+    int descriptor() const { return descriptor_; }
+    bool readOnly() const { return readOnly_; }
+
     // Includes what is still held back, since that is written first.
     DosResult<std::uint32_t> length();
     // Writes out, syncs the data (and the new entry's directory) to disk and
@@ -46,6 +54,9 @@ private:
     // Bytes [start, end) were written.
     DosError wrote(std::uint64_t start, std::uint64_t end, int error);
     bool pendingOverlaps(std::uint64_t start, std::uint64_t end) const;
+    // Writes the bytes at `start`; when that fails, whatever of them made the
+    // file longer is cut off again.
+    int writeWhole(std::uint64_t start, const void* data, std::size_t count);
 
     int descriptor_;
     bool readOnly_;
@@ -58,6 +69,8 @@ private:
     std::uint64_t pendingStart_ = 0;
     std::uint64_t writeBackStart_ = 0;  // written since the last step was handed on
     std::uint64_t writeBackEnd_ = 0;
+    bool reserveAsked_ = false;
+    std::uint64_t reserved_ = 0;  // bytes from the start that the disk has room for
 };
 
 }  // namespace platform::host

@@ -123,6 +123,15 @@ DosResult<HostDos::Target> HostDos::resolveTarget(std::string_view path) {
     return {{std::move(directory.value), std::move(parsed->name)}, DosError::None};
 }
 
+DosResult<HostDos::Directory> HostDos::resolveDirectoryPath(std::string_view path) {
+    if (path.empty()) return resolvePath(dos::DosPath{}, {});
+    auto parsed = dos::parseDosPath(path);
+    if (!parsed) return {{}, DosError::PathNotFound};
+    std::vector<std::string> steps = parsed->directories;
+    if (!parsed->name.empty()) steps.push_back(parsed->name);
+    return resolvePath(*parsed, steps);
+}
+
 DosError HostDos::hostFailure(int error, const Directory& directory) {
     if (error != ENOENT) return dosErrorFromErrno(error);
     struct stat status {};

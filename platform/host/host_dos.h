@@ -70,6 +70,11 @@ public:
     DosError holdCurrentDirectory() override;
     DosError returnToHeldDirectory() override;
     NameKind nameKind(std::string_view name) override;
+    DosError lockFile(FileHandle file) override;
+    DosResult<FileHandle> openForReading(std::string_view name) override;
+    void reserveSpace(FileHandle file, std::uint32_t length) override;
+    DosResult<DiskSpace> diskSpace(std::string_view directory) override;
+    DosError mayCreateIn(std::string_view directory) override;
 
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.
@@ -100,6 +105,8 @@ private:
     // from that drive's current directory.
     DosResult<Directory> resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps);
     DosResult<Target> resolveTarget(std::string_view path);
+    // A directory named by a path ("" the current one; a closing '\' allowed).
+    DosResult<Directory> resolveDirectoryPath(std::string_view path);
     // ENOENT of a host call inside `directory`: the file is missing, or the
     // directory itself is gone.
     DosError hostFailure(int error, const Directory& directory);
@@ -129,8 +136,10 @@ private:
     NameCache names_;
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
+    // Copies of locked files' descriptors: they keep the locks until the end.
+    std::vector<Descriptor> lockedFiles_;
     HostDos* nextLive_ = nullptr;
-    Descriptor held_;  // the directory to return to, and its drive
+    Descriptor heldDirectory_;  // the directory to return to, and its drive
     char heldDrive_ = 0;
 };
 

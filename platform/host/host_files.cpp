@@ -51,9 +51,13 @@ DosResult<FileHandle> HostDos::createFile(std::string_view name) {
     std::size_t slot = freeSlot();
     if (slot == files_.size()) return {0, DosError::TooManyFiles};
     int descriptor = -1;
+    bool inStep = names_.inStep(directory.hostPath);
     int error = createNewFile(joinHostPath(directory.hostPath, wanted.value.hostName), descriptor);
-    if (error != 0) return {0, hostFailure(error, directory)};
-    names_.invalidate(directory.hostPath);
+    if (error != 0) {
+        names_.invalidate(directory.hostPath);
+        return {0, hostFailure(error, directory)};
+    }
+    names_.added(directory.hostPath, wanted.value.hostName, inStep);
     return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
 }
 
@@ -71,9 +75,13 @@ DosResult<FileHandle> HostDos::openFile(std::string_view name) {
     // Missing: made empty, exclusively, so that nothing planted meanwhile is followed or cut.
     std::string hostPath = joinHostPath(directory.hostPath, wanted.value.hostName);
     int descriptor = -1;
+    bool inStep = names_.inStep(directory.hostPath);
     int error = createNewFile(hostPath, descriptor);
-    if (error != 0) return {0, hostFailure(error, directory)};
-    names_.invalidate(directory.hostPath);
+    if (error != 0) {
+        names_.invalidate(directory.hostPath);
+        return {0, hostFailure(error, directory)};
+    }
+    names_.added(directory.hostPath, wanted.value.hostName, inStep);
     return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
 }
 
@@ -101,9 +109,13 @@ DosError HostDos::deleteFile(std::string_view name) {
             refusal = DosError::AccessDenied;
             continue;
         }
+        bool inStep = names_.inStep(directory.hostPath);
         int error = removeFile(joinHostPath(directory.hostPath, hostName));
-        names_.invalidate(directory.hostPath);
-        if (error != 0) return hostFailure(error, directory);
+        if (error != 0) {
+            names_.invalidate(directory.hostPath);
+            return hostFailure(error, directory);
+        }
+        names_.removed(directory.hostPath, hostName, inStep);
     }
     if (!matched) return DosError::FileNotFound;
     return refusal;
@@ -129,11 +141,17 @@ DosError HostDos::renameFile(std::string_view from, std::string_view to) {
     if (taken.ok()) return (taken.value.details.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
     if (taken.error != DosError::FileNotFound) return taken.error;
 
+    bool fromInStep = names_.inStep(fromDirectory.hostPath);
+    bool toInStep = fromDirectory.hostPath == toDirectory.hostPath ? fromInStep : names_.inStep(toDirectory.hostPath);
     int error = renameNoReplace(joinHostPath(fromDirectory.hostPath, entry.value.hostName),
                                 joinHostPath(toDirectory.hostPath, wanted.value.hostName));
-    names_.invalidate(fromDirectory.hostPath);
-    names_.invalidate(toDirectory.hostPath);
-    if (error != 0) return hostFailure(error, fromDirectory);
+    if (error != 0) {
+        names_.invalidate(fromDirectory.hostPath);
+        names_.invalidate(toDirectory.hostPath);
+        return hostFailure(error, fromDirectory);
+    }
+    names_.removed(fromDirectory.hostPath, entry.value.hostName, fromInStep);
+    names_.added(toDirectory.hostPath, wanted.value.hostName, toInStep);
     // The new name is on disk when the rename returns, as a closed file's data is.
     error = syncDirectory(toDirectory.hostPath);
     if (error == 0 && fromDirectory.hostPath != toDirectory.hostPath) error = syncDirectory(fromDirectory.hostPath);
@@ -172,6 +190,44 @@ void HostDos::closeAll() {
         if (open) open->close();
         open.reset();
     }
+}
+
+}  // namespace platform::host
+
+namespace platform::host {
+
+DosError HostDos::lockFile(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    int error = lockWholeFile(open->descriptor(), !open->readOnly());
+    if (error != 0) return dosErrorFromErrno(error);
+    // The lock belongs to the open, not to this descriptor: a copy keeps it
+    // after the handle is closed, until the program ends.
+    int copy = -1;
+    error = duplicateDescriptor(open->descriptor(), copy);
+    if (error != 0) return dosErrorFromErrno(error);
+    lockedFiles_.emplace_back(copy);
+    return DosError::None;
+}
+
+DosResult<FileHandle> HostDos::openForReading(std::string_view name) {
+    auto target = resolveTarget(name);
+    if (!target.ok()) return {0, target.error};
+    auto wanted = newName(target.value.name);
+    if (!wanted.ok()) return {0, wanted.error};
+    std::size_t slot = freeSlot();
+    if (slot == files_.size()) return {0, DosError::TooManyFiles};
+    const Directory& directory = target.value.directory;
+    auto existing = findEntry(directory, wanted.value.dosName);
+    if (!existing.ok()) return {0, existing.error};
+    int descriptor = -1;
+    int error = openRegularFile(joinHostPath(directory.hostPath, existing.value.hostName), false, descriptor);
+    if (error != 0) return {0, hostFailure(error, directory)};
+    return {addFile(slot, descriptor, true, {}), DosError::None};
+}
+
+void HostDos::reserveSpace(FileHandle handle, std::uint32_t length) {
+    if (BufferedFile* open = file(handle)) open->reserve(length);
 }
 
 }  // namespace platform::host

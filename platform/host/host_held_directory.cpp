@@ -12,15 +12,15 @@ DosError HostDos::holdCurrentDirectory() {
     if (!directory.ok()) return directory.error;
     Descriptor held;
     if (int error = holdDirectory(directory.value.hostPath, held)) return dosErrorFromErrno(error);
-    held_ = std::move(held);
+    heldDirectory_ = std::move(held);
     heldDrive_ = currentDrive_;
     return DosError::None;
 }
 
 DosError HostDos::returnToHeldDirectory() {
-    if (held_.get() < 0) return DosError::PathNotFound;
+    if (heldDirectory_.get() < 0) return DosError::PathNotFound;
     std::string path;
-    if (currentPathOf(held_.get(), path) != 0) return DosError::PathNotFound;
+    if (currentPathOf(heldDirectory_.get(), path) != 0) return DosError::PathNotFound;
     // The drive roots are kept as the kernel names them, as the path is.
     const std::string& root = drives_.roots[driveIndex(heldDrive_)];
     if (!holdsPath(root, path)) return DosError::PathNotFound;

@@ -1,5 +1,6 @@
 #include "platform/host/name_cache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
@@ -46,9 +47,11 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     DirectoryStamp stamp;
     int error = stampOf(descriptor, stamp);
     if (error != 0) return dosErrorFromErrno(error);
-    if (directory.trusted && sameStamp(stamp, directory.stamp)) return DosError::None;
+    if (directory.trusted && sameStamp(stamp, directory.stamp) && !(directory.recheck && stampIsSettled(stamp)))
+        return DosError::None;
 
     directory.trusted = false;
+    directory.recheck = false;
     directory.read = false;
     directory.names.beginReading();
     DirectoryReader reader(descriptor);
@@ -125,9 +128,44 @@ DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory,
     return findBy(hostDirectory, [hostName](const NameTable& names) { return names.findHostName(hostName); });
 }
 
+bool NameCache::inStep(const std::string& hostDirectory) {
+    auto at = directories_.find(hostDirectory);
+    if (at == directories_.end() || !at->second.read) return false;
+    Descriptor opened;
+    DirectoryStamp stamp;
+    if (openDirectory(hostDirectory, opened) != 0 || stampOf(opened.get(), stamp) != 0) return false;
+    return sameStamp(stamp, at->second.stamp);
+}
+
+void NameCache::restamp(const std::string& hostDirectory, Directory& directory) {
+    Descriptor opened;
+    if (openDirectory(hostDirectory, opened) != 0 || stampOf(opened.get(), directory.stamp) != 0) {
+        directory.trusted = false;
+        return;
+    }
+    directory.trusted = true;
+    directory.recheck = true;
+}
+
+void NameCache::added(const std::string& hostDirectory, std::string_view hostName, bool inStep) {
+    if (!inStep) return invalidate(hostDirectory);
+    Directory& directory = directories_[hostDirectory];
+    directory.names.add(hostName, DT_REG);
+    restamp(hostDirectory, directory);
+}
+
+void NameCache::removed(const std::string& hostDirectory, std::string_view hostName, bool inStep) {
+    if (!inStep) return invalidate(hostDirectory);
+    Directory& directory = directories_[hostDirectory];
+    directory.names.remove(hostName);
+    restamp(hostDirectory, directory);
+}
+
 void NameCache::invalidate(const std::string& hostDirectory) {
     auto at = directories_.find(hostDirectory);
-    if (at != directories_.end()) at->second.trusted = false;
+    if (at == directories_.end()) return;
+    at->second.trusted = false;
+    at->second.read = false;
 }
 
 }  // namespace platform::host

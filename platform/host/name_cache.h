@@ -51,8 +51,17 @@ public:
     DosResult<ListedEntry> find(const std::string& hostDirectory, std::string_view dosName);
     DosResult<ListedEntry> findHostName(const std::string& hostDirectory, std::string_view hostName);
 
-    // Our own change to the directory: the next look reads it again.
+    // A change to the directory that the next look must read it again for.
     void invalidate(const std::string& hostDirectory);
+
+    // Our own changes, written into the kept names instead of reading the
+    // directory again (which would make a program that makes n files read
+    // n directories of up to n names). inStep, asked just before the change,
+    // says whether the kept names show the directory as it is: when another
+    // program changed it since, the change reads it again as invalidate does.
+    bool inStep(const std::string& hostDirectory);
+    void added(const std::string& hostDirectory, std::string_view hostName, bool inStep);
+    void removed(const std::string& hostDirectory, std::string_view hostName, bool inStep);
 
 private:
     struct Directory {
@@ -60,7 +69,15 @@ private:
         DirectoryStamp stamp;
         bool read = false;     // the names hold a whole reading
         bool trusted = false;  // the stamp shows every change since the reading
+        // The names follow our own changes since the reading. Another
+        // program's change in the very clock tick of one of ours would hide
+        // behind its times, so once the stamp has settled, one more reading
+        // makes sure.
+        bool recheck = false;
     };
+
+    // After an own change: the directory's new stamp is ours.
+    void restamp(const std::string& hostDirectory, Directory& directory);
 
     // The directory's names brought up to date: read again only when the
     // directory's stamp shows a change since the last reading (or cannot

@@ -222,6 +222,67 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
     }
 }
 
+std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[DosNameSize]) {
+    return std::lower_bound(present_.begin(), present_.end(), dosName,
+                            [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+}
+
+bool NameTable::dosNameTaken(const char (&dosName)[DosNameSize]) {
+    auto at = presentAt(dosName);
+    return at != present_.end() && sameDosName(names_[*at].dos, dosName);
+}
+
+void NameTable::insertPresent(Slot slot) { present_.insert(presentAt(names_[slot].dos), slot); }
+
+void NameTable::add(std::string_view hostName, std::uint8_t type) {
+    if (!complete_ || hostName.empty()) return;
+    std::uint8_t kind = static_cast<std::uint8_t>((type & TypeBits) | (hostName.front() == '.' ? HiddenBit : 0));
+    std::uint32_t hash = nameHash(hostName);
+    Slot slot = hostIndex_.empty() ? NoSlot : hostIndex_[hostIndexAt(hostName, hash)].slot;
+    if (slot != NoSlot) {
+        Name& name = names_[slot];
+        if (name.reading == reading_) return;
+        // A name given before comes back when it is free, as in a reading.
+        if (name.dos[0] != '\0' && !dosNameTaken(name.dos)) {
+            name.reading = reading_;
+            name.type = kind;
+            insertPresent(slot);
+            return;
+        }
+        slot = addName(name.host, kind);
+    } else {
+        if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
+        auto host = static_cast<std::uint32_t>(text_.size());
+        text_.insert(text_.end(), hostName.begin(), hostName.end());
+        text_.push_back('\0');
+        slot = addName(host, kind);
+    }
+    indexHostName(slot, hash);
+
+    OwnName own = ownName(this->hostName(slot));
+    std::memcpy(names_[slot].dos, own.dos, DosNameSize);
+    if (!own.valid || own.dos[0] == '\0' || dosNameTaken(names_[slot].dos)) {
+        AliasBasis basis = aliasBasis(this->hostName(slot));
+        for (unsigned attempt = 1;; ++attempt) {
+            std::string alias = aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
+            if (!dosNameTaken(names_[slot].dos)) break;
+        }
+    }
+    insertPresent(slot);
+}
+
+void NameTable::remove(std::string_view hostName) {
+    Slot slot = findHostName(hostName);
+    if (slot == NoSlot) return;
+    auto at = presentAt(names_[slot].dos);
+    while (at != present_.end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
+    if (at != present_.end() && *at == slot) present_.erase(at);
+    // Absent now: should it come back, it is a returning name, not a present one.
+    names_[slot].reading = reading_ - 1;
+}
+
 std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }
 
 dos::FcbName NameTable::fcbName(Slot slot) const { return dos::fcbName(dosName(slot)); }

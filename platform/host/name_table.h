@@ -34,6 +34,12 @@ public:
     void see(std::string_view hostName, std::uint8_t type);
     void endReading();
 
+    // A change the program made itself, written in without reading the
+    // directory again: an entry made (given its DOS name as a reading would
+    // give a new one) or removed. Only between readings.
+    void add(std::string_view hostName, std::uint8_t type);
+    void remove(std::string_view hostName);
+
     // The entries of the last reading, in DOS name order.
     std::size_t size() const { return present_.size(); }
     Slot slotAt(std::size_t position) const { return present_[position]; }
@@ -74,6 +80,10 @@ private:
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     void settleNewNames(const std::vector<Slot>& unsettled);
     void sortByDosName(std::vector<Slot>& slots) const;
+    // Puts a slot among the present ones, in DOS name order.
+    void insertPresent(Slot slot);
+    std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
+    bool dosNameTaken(const char (&dosName)[DosNameSize]);
 
     std::vector<char> text_;
     std::vector<Name> names_;

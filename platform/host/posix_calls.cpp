@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -272,5 +273,45 @@ int currentPathOf(int directory, std::string& path) {
 }
 
 int linkStatus(const std::string& path, struct stat& status) { return lstat(path.c_str(), &status) == 0 ? 0 : errno; }
+
+int lockWholeFile(int descriptor, bool exclusive) {
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return 0;
+    return errno == EAGAIN ? EACCES : errno;
+}
+
+int duplicateDescriptor(int descriptor, int& copy) {
+    copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    return copy < 0 ? errno : 0;
+}
+
+int reserveFileSpace(int descriptor, std::uint64_t length) {
+    if (length == 0) return 0;
+    // fallocate itself, not posix_fallocate: where the file system cannot
+    // reserve, the library would write the whole length instead.
+    for (;;) {
+        if (fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+int truncateFile(int descriptor, std::uint64_t length) {
+    return ftruncate(descriptor, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+int diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint64_t& blockSize) {
+    struct statvfs status {};
+    if (statvfs(path.c_str(), &status) != 0) return errno;
+    freeBlocks = status.f_bavail;
+    blockSize = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
+    return 0;
+}
+
+int mayWriteDirectory(const std::string& path) {
+    // The effective ids decide, as they do for the create itself.
+    return faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 }  // namespace platform::host

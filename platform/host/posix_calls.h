@@ -122,5 +122,26 @@ int currentPathOf(int directory, std::string& path);
 
 // lstat: a symbolic link is not followed.
 int linkStatus(const std::string& path, struct stat& status);
+// An open file description lock over the whole file, never waited for:
+// EACCES while another open of the file holds a lock that conflicts.
+// Exclusive needs the file open for writing. The lock goes with the last
+// descriptor of that open.
+int lockWholeFile(int descriptor, bool exclusive);
+
+// Another descriptor of the same open (closed on exec).
+int duplicateDescriptor(int descriptor, int& copy);
+
+// Room on the disk for the file's first `length` bytes, its size left as it
+// is: EOPNOTSUPP where the file system cannot promise room.
+int reserveFileSpace(int descriptor, std::uint64_t length);
+
+int truncateFile(int descriptor, std::uint64_t length);
+
+// Free blocks an ordinary user may fill, and their size.
+int diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint64_t& blockSize);
+
+// Whether this process may make entries in the directory now (0), or the
+// errno a create would meet (EACCES, EROFS...).
+int mayWriteDirectory(const std::string& path);
 
 }  // namespace platform::host

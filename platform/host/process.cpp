@@ -1,5 +1,10 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +21,23 @@ std::string commandTail(int argc, char** argv) {
         tail += utf8ToCp437(argv[i], converted) ? converted : std::string(argv[i]);
     }
     return tail;
+}
+
+void ensureStandardDescriptors() {
+    for (int wanted = STDIN_FILENO; wanted <= STDERR_FILENO; ++wanted) {
+        if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is the one missing, so it lands in place.
+        int opened = open("/dev/null", wanted == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != wanted) close(opened);
+    }
+}
+
+void outliveConsole() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
+    sigaction(SIGHUP, &ignore, nullptr);
 }
 
 void endProgram(int status) {

@@ -15,27 +15,34 @@ public:
     void write(std::string_view text) override {
         if (text.empty()) return;
         if (terminal_) {
-            // Control codes keep their meaning on a terminal; only the upper
-            // half of the code page needs its glyphs.
+            // Texts come from the installation's files: a control byte is
+            // shown as the PC screen shows it, never obeyed by the terminal.
+            // The code page's upper half needs its glyphs too.
             std::string out;
             for (unsigned char c : text) {
-                if (c < 0x80)
+                if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n')
                     out += static_cast<char>(c);
                 else
                     appendUtf8(out, cp437Glyph(c));
             }
-            std::fwrite(out.data(), 1, out.size(), stdout);
+            put(out);
         } else {
-            std::fwrite(text.data(), 1, text.size(), stdout);
+            put(text);
         }
     }
 
     void endLine() override {
-        std::fputs("\r\n", stdout);
+        put("\r\n");
         std::fflush(stdout);
     }
 
 private:
+    // Best effort: a console that is gone drops the text. The error is
+    // cleared so that a console that comes back (a retried write) gets the next.
+    static void put(std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) std::clearerr(stdout);
+    }
+
     bool terminal_;
 };
 

@@ -1,7 +1,11 @@
 // Converts one header file of 32,000 records and copies the same file with a
 // plain copy that ends with fsync; prints both times and their ratio. The
 // goal is a conversion of at most 1.5 times the copy.
-// Usage: convert_bench [records]  (another count shows how the ratio scales)
+// Usage: convert_bench [records [areas]]
+// Another record count shows how the ratio scales with the file; an area
+// count gives the installation that many areas of `records` records each
+// (and copies that many files), to show how the run scales with the areas:
+// 2,000 areas of 2 records should take at most 2.5 times 1,000.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,10 +103,14 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const long records = argc > 1 ? std::atol(argv[1]) : DefaultRecords;
-    if (records <= 0 || records > 10'000'000) {
-        std::fprintf(stderr, "usage: convert_bench [records, 1 to 10000000]\n");
+    const long areas = argc > 2 ? std::atol(argv[2]) : 1;
+    if (records <= 0 || records > 10'000'000 || areas <= 0 || areas > 100'000) {
+        std::fprintf(stderr, "usage: convert_bench [records, 1 to 10000000 [areas, 1 to 100000]]\n");
         return 2;
     }
+    auto baseName = [](long area) { return area == 0 ? std::string("BENCH") : "B" + std::to_string(area); };
+    std::string areaList;
+    for (long area = 0; area < areas; ++area) areaList += B::areaRecord("Bench", baseName(area));
     const std::string old = B::headerBytes(static_cast<std::size_t>(records) * 160, 1);
     std::vector<double> conversions;
     std::vector<double> copies;
@@ -114,15 +122,18 @@ int main(int argc, char** argv) {
     for (int round = 0; round <= Rounds; ++round) {
         InstallationBuilder installation("DATA\\");
         installation.write("MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Bench"));
-        installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("Bench", "BENCH"));
-        installation.write("MORVEL/DATA/BENCH.HDR", old);
+        installation.write("MORVEL/DATA/MORVEL.ARE", areaList);
+        for (long area = 0; area < areas; ++area) installation.write("MORVEL/DATA/" + baseName(area) + ".HDR", old);
         // Both runs start with nothing left to write back from the set-up.
         sync();
 
         Clock::time_point start = Clock::now();
-        if (!plainCopy(installation.hostPath("MORVEL/DATA/BENCH.HDR"), installation.hostPath("COPY.HDR"))) {
-            std::fprintf(stderr, "plain copy failed\n");
-            return 1;
+        for (long area = 0; area < areas; ++area) {
+            std::string name = baseName(area) + ".HDR";
+            if (!plainCopy(installation.hostPath("MORVEL/DATA/" + name), installation.hostPath(name))) {
+                std::fprintf(stderr, "plain copy failed\n");
+                return 1;
+            }
         }
         copies.push_back(millisecondsSince(start));
 
@@ -152,8 +163,10 @@ int main(int argc, char** argv) {
     }
     double conversion = median(conversions);
     double copy = median(copies);
-    std::printf("header file of %ld records (%ld bytes), median of %d rounds\n", records, records * 160, Rounds);
+    std::printf("%ld area%s, each a header file of %ld records (%ld bytes), median of %d rounds\n", areas,
+                areas == 1 ? "" : "s", records, records * 160, Rounds);
     std::printf("conversion:         %8.1f ms\n", conversion);
+    std::printf("per area:           %8.3f ms\n", conversion / static_cast<double>(areas));
     std::printf("plain copy + fsync: %8.1f ms\n", copy);
     std::printf("ratio:              %8.2f (goal: at most 1.50)\n", conversion / copy);
     std::printf("one more conversion, %.1f ms, by platform calls:\n", timedConversion);

@@ -2,7 +2,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 
 #include "platform/dos_services.h"
@@ -435,4 +438,119 @@ TEST(HostDosFiles, ChangesByOtherProgramsAreSeen) {
     EXPECT_EQ(dos->fileLength(reopened.value).value, 0u);
     dos->closeAll();
     EXPECT_EQ(drives.readFile('C', "NEWER.TXT"), "new");
+}
+
+TEST(HostDosFiles, OwnChangesAndOtherProgramsChangesBothShow) {
+    // The program's own creates, renames and deletes are written into the
+    // names it keeps; another program's changes between them still show.
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "AREA.HDR", "old");
+    drives.makeFile('C', "long file name.txt", "x");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    ASSERT_TRUE(dos->fileExists("AREA.HDR"));
+    auto work = dos->createFile("AREA.H$$");
+    ASSERT_EQ(work.error, DosError::None);
+    ASSERT_EQ(dos->closeFile(work.value), DosError::None);
+    ASSERT_EQ(dos->renameFile("AREA.HDR", "AREA.bak"), DosError::None);
+    ASSERT_EQ(dos->renameFile("AREA.H$$", "AREA.HDR"), DosError::None);
+    // Apart in time from our own change: one in the very same clock tick is
+    // seen only once the directory has been still for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drives.makeFile('C', "other.txt", "o");
+    auto scratch = dos->openFile("SCRATCH.TMP");
+    ASSERT_EQ(scratch.error, DosError::None);
+    dos->closeFile(scratch.value);
+    ASSERT_EQ(dos->deleteFile("SCRATCH.TMP"), DosError::None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::remove(drives.path('C', "long file name.txt").c_str());
+
+    std::vector<std::string> expected{"AREA.BAK", "AREA.HDR", "OTHER.TXT"};
+    EXPECT_EQ(searchNames(*dos, "*.*", platform::AnyFileMask), expected);
+    EXPECT_FALSE(dos->fileExists("AREA.H$$"));
+    EXPECT_FALSE(dos->fileExists("SCRATCH.TMP"));
+    // A fresh view of the same directory gives the very same names.
+    auto fresh = drives.open('C');
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(searchNames(*fresh, "*.*", platform::AnyFileMask), expected);
+    EXPECT_EQ(drives.readFile('C', "AREA.bak"), "old");
+}
+
+TEST(HostDosFiles, ALockHoldsUntilTheProgramEnds) {
+    // Two views stand for two programs: each open is its own.
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "MORVEL.CFG", "cfg");
+    auto first = drives.open('C');
+    auto second = drives.open('C');
+    ASSERT_TRUE(first && second);
+    auto held = first->openFile("MORVEL.CFG");
+    ASSERT_EQ(held.error, DosError::None);
+    ASSERT_EQ(first->lockFile(held.value), DosError::None);
+    // Closing the handle keeps the lock: it lasts to the end of the program.
+    ASSERT_EQ(first->closeFile(held.value), DosError::None);
+    first->closeAll();
+
+    auto writer = second->openFile("MORVEL.CFG");
+    ASSERT_EQ(writer.error, DosError::None);
+    EXPECT_EQ(second->lockFile(writer.value), DosError::AccessDenied);
+    auto reader = second->openForReading("MORVEL.CFG");
+    ASSERT_EQ(reader.error, DosError::None);
+    EXPECT_EQ(second->lockFile(reader.value), DosError::AccessDenied);
+
+    first.reset();
+    EXPECT_EQ(second->lockFile(reader.value), DosError::None);
+    // Readers share; a writer waits for none of them but is refused.
+    auto third = drives.open('C');
+    ASSERT_NE(third, nullptr);
+    auto alsoReader = third->openForReading("MORVEL.CFG");
+    ASSERT_EQ(alsoReader.error, DosError::None);
+    EXPECT_EQ(third->lockFile(alsoReader.value), DosError::None);
+    EXPECT_EQ(second->lockFile(writer.value), DosError::AccessDenied);
+}
+
+TEST(HostDosFiles, LookingBeforeWritingChangesNothing) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeDirectory('C', "DATA");
+    drives.makeFile('C', "DATA/A.HDR", "abc");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    EXPECT_EQ(dos->openForReading("DATA\\MISSING.HDR").error, DosError::FileNotFound);
+    EXPECT_FALSE(drives.readFile('C', "DATA/MISSING.HDR"));
+    EXPECT_EQ(dos->openForReading("NODIR\\A.HDR").error, DosError::PathNotFound);
+    auto reader = dos->openForReading("DATA\\A.HDR");
+    ASSERT_EQ(reader.error, DosError::None);
+    EXPECT_EQ(readAll(*dos, reader.value), "abc");
+    EXPECT_EQ(dos->writeAt(reader.value, 0, "x", 1), DosError::AccessDenied);
+    dos->closeAll();
+    EXPECT_EQ(drives.readFile('C', "DATA/A.HDR"), "abc");
+
+    EXPECT_EQ(dos->mayCreateIn("DATA\\"), DosError::None);
+    EXPECT_EQ(dos->mayCreateIn(""), DosError::None);
+    EXPECT_EQ(dos->mayCreateIn("NODIR\\"), DosError::PathNotFound);
+    auto space = dos->diskSpace("DATA\\");
+    ASSERT_EQ(space.error, DosError::None);
+    EXPECT_GT(space.value.bytesPerCluster, 0u);
+    EXPECT_EQ(dos->diskSpace("Q:\\").error, DosError::DeviceUnavailable);
+}
+
+TEST(HostDosFiles, ReservedRoomKeepsWritesWhole) {
+    // Where room is set aside the writes still read back as written; the
+    // reservation never shows as size.
+    TempDrives drives;
+    drives.addDrive('C');
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    auto work = dos->createFile("WORK.H$$");
+    ASSERT_EQ(work.error, DosError::None);
+    dos->reserveSpace(work.value, 210 * 100);
+    EXPECT_EQ(dos->fileLength(work.value).value, 0u);
+    std::string record(210, 'r');
+    for (std::uint32_t n = 0; n < 120; ++n) ASSERT_EQ(dos->writeAt(work.value, n * 210, record.data(), 210), DosError::None);
+    EXPECT_EQ(dos->closeFile(work.value), DosError::None);
+    auto written = drives.readFile('C', "WORK.H$$");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->size(), 210u * 120);
 }

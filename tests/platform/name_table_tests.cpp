@@ -192,3 +192,60 @@ TEST(NameTable, ThousandsOfEntries) {
     EXPECT_EQ(dosNameOf(names, "new3.dat"), "NEW3.DAT");
     EXPECT_EQ(dosNameOf(names, hostNames[1]), "-");
 }
+
+TEST(NameTable, OwnChangesGiveTheNamesAReadingKeeps) {
+    // Changes the program made itself, written in between readings: the names
+    // are those a reading gives new entries, and a reading of the same
+    // entries afterwards keeps every one of them.
+    struct Change {
+        bool add;
+        const char* hostName;
+    };
+    struct Case {
+        const char* why;
+        Names before;
+        std::vector<Change> changes;
+        Names present;  // host names after the changes
+        Names dosNames;
+    } cases[] = {
+        {"a valid name keeps its own", {"a.txt"}, {{true, "NEW.H$$"}}, {"a.txt", "NEW.H$$"}, {"A.TXT", "NEW.H$$"}},
+        {"lower case gets its upper-case form", {}, {{true, "area.bak"}}, {"area.bak"}, {"AREA.BAK"}},
+        {"removed, then renamed in",
+         {"AREA.HDR", "AREA.H$$"},
+         {{false, "AREA.HDR"}, {true, "AREA.bak"}, {false, "AREA.H$$"}, {true, "AREA.HDR"}},
+         {"AREA.HDR", "AREA.bak"},
+         {"AREA.BAK", "AREA.HDR"}},
+        {"a long name gets the next free alias",
+         {"longname1.txt"},
+         {{true, "longname2.txt"}},
+         {"longname1.txt", "longname2.txt"},
+         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+        {"a name that comes back takes its old alias",
+         {"longname1.txt", "longname2.txt"},
+         {{false, "longname1.txt"}, {true, "longname1.txt"}},
+         {"longname1.txt", "longname2.txt"},
+         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+        {"a name whose alias was taken meanwhile gets another",
+         {"longname1.txt"},
+         {{false, "longname1.txt"}, {true, "longname3.txt"}, {true, "longname1.txt"}},
+         {"longname1.txt", "longname3.txt"},
+         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+        {"removing what is not there changes nothing", {"a.txt"}, {{false, "b.txt"}}, {"a.txt"}, {"A.TXT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        NameTable names;
+        read(names, c.before);
+        for (const Change& change : c.changes) {
+            if (change.add)
+                names.add(change.hostName, DT_REG);
+            else
+                names.remove(change.hostName);
+        }
+        EXPECT_EQ(dosNamesInOrder(names), c.dosNames);
+        for (const auto& hostName : c.present) EXPECT_NE(names.findHostName(hostName), NameTable::NoSlot) << hostName;
+        for (const auto& dosName : c.dosNames) EXPECT_NE(names.findDosName(dosName), NameTable::NoSlot) << dosName;
+        read(names, c.present);
+        EXPECT_EQ(dosNamesInOrder(names), c.dosNames);
+    }
+}

@@ -94,3 +94,19 @@ std::unique_ptr<std::uint8_t[]> FailingDos::allocateMemory(std::uint16_t paragra
 DosError FailingDos::returnToHeldDirectory() {
     return shouldFail(Operation::ReturnToHeld) ? error_ : inner_.returnToHeldDirectory();
 }
+
+DosError FailingDos::lockFile(FileHandle file) { return shouldFail(Operation::Lock) ? error_ : inner_.lockFile(file); }
+
+DosResult<FileHandle> FailingDos::openForReading(std::string_view name) {
+    if (shouldFail(Operation::OpenForReading)) return {0, error_};
+    return inner_.openForReading(name);
+}
+
+DosResult<platform::DiskSpace> FailingDos::diskSpace(std::string_view directory) {
+    if (shouldFail(Operation::DiskSpace)) return {{}, error_};
+    return inner_.diskSpace(directory);
+}
+
+DosError FailingDos::mayCreateIn(std::string_view directory) {
+    return shouldFail(Operation::MayCreate) ? error_ : inner_.mayCreateIn(directory);
+}

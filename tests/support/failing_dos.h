@@ -27,6 +27,10 @@ public:
         Close,
         Allocate,
         ReturnToHeld,
+        Lock,
+        OpenForReading,
+        DiskSpace,
+        MayCreate,
         Count_
     };
 
@@ -62,6 +66,10 @@ public:
     platform::DosError closeFile(platform::FileHandle file) override;
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
     platform::DosError returnToHeldDirectory() override;
+    platform::DosError lockFile(platform::FileHandle file) override;
+    platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override;
+    platform::DosResult<platform::DiskSpace> diskSpace(std::string_view directory) override;
+    platform::DosError mayCreateIn(std::string_view directory) override;
 
 private:
     // Counts the call; true when this one is to fail.

@@ -49,6 +49,15 @@ public:
     platform::DosError holdCurrentDirectory() override { return inner_.holdCurrentDirectory(); }
     platform::DosError returnToHeldDirectory() override { return inner_.returnToHeldDirectory(); }
     platform::NameKind nameKind(std::string_view name) override { return inner_.nameKind(name); }
+    platform::DosError lockFile(platform::FileHandle file) override { return inner_.lockFile(file); }
+    platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override {
+        return inner_.openForReading(name);
+    }
+    void reserveSpace(platform::FileHandle file, std::uint32_t length) override { inner_.reserveSpace(file, length); }
+    platform::DosResult<platform::DiskSpace> diskSpace(std::string_view directory) override {
+        return inner_.diskSpace(directory);
+    }
+    platform::DosError mayCreateIn(std::string_view directory) override { return inner_.mayCreateIn(directory); }
 
 protected:
     platform::DosServices& inner_;
