@@ -348,7 +348,9 @@ TEST(PickerFlow, FailuresThatEndWithStatus1) {
         EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << c.name << ": one line";
         EXPECT_EQ(run.output, "") << c.name;
         EXPECT_EQ(screen.cells(), before.cells()) << c.name << ": screen restored";
-        if (c.operation != Op::ReturnToHeld) EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL") << c.name;
+        if (c.operation != Op::ReturnToHeld) {
+            EXPECT_EQ(dos.currentDirectory(), "C:\\MAIL") << c.name;
+        }
     }
 }
 

@@ -29,10 +29,12 @@ namespace {
 
 // A key, or something another program does before the next key is read.
 struct Step {
+    Step(Key k) : key(k) {}
+    explicit Step(std::function<void(TempDrives&)> what) : event(std::move(what)) {}
     Key key{};
     std::function<void(TempDrives&)> event;
 };
-Step event(std::function<void(TempDrives&)> what) { return {{}, std::move(what)}; }
+Step event(std::function<void(TempDrives&)> what) { return Step(std::move(what)); }
 
 class KeysAndEvents : public platform::Keyboard {
 public:
