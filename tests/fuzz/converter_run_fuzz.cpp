@@ -79,6 +79,7 @@ struct Installation {
     std::map<std::string, std::string> headers;  // host name of each header file made -> its bytes
     std::string config;
     bool configMade = false;
+    bool dataKnown = false;  // DataPath is one of the usual forms, so `data` is where it leads
 };
 
 std::string upper(std::string_view text) {
@@ -109,6 +110,7 @@ Installation build(Input& input) {
                       static_cast<std::size_t>(bits & 3) % 3};
 
     Installation made;
+    made.dataKnown = !flags.rawDataPath;
     fs::remove_all(root);
     made.install = root / "c" / "MORVEL";
     made.data = flags.rawDataPath || flags.dataPath != 0 ? made.install / "DATA" : made.install;
@@ -178,6 +180,7 @@ std::map<std::string, std::string> snapshot() {
 bool mayChange(const std::string& relative, const Installation& made) {
     if (fs::path(relative) == fs::relative(made.install / "MORVEL.CFG", root)) return true;
     if (relative.rfind("outside", 0) == 0) return false;
+    if (made.dataKnown && (root / relative).parent_path() != made.data) return false;
     const std::string name = upper(fs::path(relative).filename().string());
     for (std::string_view extension : {".HDR", ".H$$", ".BAK"})
         if (name.size() > extension.size() && name.ends_with(extension)) return true;
