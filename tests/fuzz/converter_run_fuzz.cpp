@@ -254,8 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& [name, bytes] : after) {
         if (before.count(name) != 0) continue;
-        // Opening the area list makes it, empty, where DataPath leads and there is none.
-        const bool emptyAreaList = upper(fs::path(name).filename().string()) == "MORVEL.ARE" && bytes.empty();
+        // Opening the area list makes it, empty, where DataPath leads and there is none;
+        // DataPath is a prefix, so "A" gives "AMORVEL.ARE".
+        const bool emptyAreaList = upper(fs::path(name).filename().string()).ends_with("MORVEL.ARE") && bytes.empty();
         FUZZ_CHECK_ABOUT(emptyAreaList || mayChange(name, made), name + " made\n" + console.output);
     }
 
