@@ -1,9 +1,13 @@
 # Front door: `make run` builds and starts MVFILE, `make test` builds and runs every test.
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# make fuzz: seconds per target, and which targets (all when empty).
+FUZZ_SECONDS ?= 180
+FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test test-plain test-sanitize run demo-convert bench clean
+.PHONY: all build deps test test-plain test-sanitize test-fuzz fuzz fuzz-build run demo-convert bench clean
 
 all: build
 
@@ -17,6 +21,7 @@ build: deps
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-sanitize
+	$(MAKE) test-fuzz
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -27,6 +32,19 @@ test-sanitize:
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The fuzz targets, built with clang's libFuzzer and the sanitizers.
+fuzz-build:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVEL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+
+# The short pass: each target on its kept inputs, then a few seconds more.
+test-fuzz: fuzz-build
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The long pass, one target after the other: executions, coverage and findings per target.
+fuzz: deps fuzz-build
+	tools/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 run: deps build
 	@tools/run-picker $(BUILD)/bin/mvfile
@@ -68,4 +86,4 @@ bench-picker: build
 	tools/bench-picker $(BUILD)/bin/mvfile
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,9 @@
 #include "platform/host/drive_map.h"
 
+#include <cstdio>
+
+#include "platform/cp437.h"
+
 namespace platform::host {
 namespace {
 
@@ -11,7 +15,32 @@ std::string tidyDirectory(std::string_view path) {
     return out;
 }
 
-std::string problem(const std::string& what) { return std::string(DrivesVariable) + ": " + what; }
+// A part of the value as the error shows it: control characters and bytes
+// that are not UTF-8 as \xNN, so that the line cannot act on the terminal.
+std::string shown(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        char32_t c = 0;
+        std::size_t length = decodeUtf8(text, c);
+        if (length == 0 || c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text.front()));
+            out += escaped;
+            length = 1;
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    return out;
+}
+
+// The error alone: a value that is wrong in one entry maps no drive at all.
+DriveMapResult problem(const std::string& what) {
+    DriveMapResult result;
+    result.error = std::string(DrivesVariable) + ": " + what;
+    return result;
+}
 
 }  // namespace
 
@@ -34,27 +63,19 @@ DriveMapResult parseDriveMap(const char* text) {
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (entry.empty()) continue;
         char letter = driveLetter(entry[0]);
-        if (entry.size() < 2 || letter == 0 || entry[1] != '=') {
-            result.error = problem("\"" + std::string(entry) + "\" is not a drive letter, '=' and a directory");
-            return result;
-        }
+        if (entry.size() < 2 || letter == 0 || entry[1] != '=')
+            return problem("\"" + shown(entry) + "\" is not a drive letter, '=' and a directory");
         std::string_view directory = entry.substr(2);
-        if (directory.empty() || directory.front() != '/') {
-            result.error = problem(std::string("the directory of drive ") + letter + ": must be an absolute path, not \"" +
-                                   std::string(directory) + "\"");
-            return result;
-        }
+        if (directory.empty() || directory.front() != '/')
+            return problem(std::string("the directory of drive ") + letter + ": must be an absolute path, not \"" +
+                           shown(directory) + "\"");
         std::string& root = result.map.roots[driveIndex(letter)];
-        if (!root.empty()) {
-            result.error = problem(std::string("drive ") + letter + ": is given twice");
-            return result;
-        }
+        if (!root.empty()) return problem(std::string("drive ") + letter + ": is given twice");
         root = tidyDirectory(directory);
     }
     bool any = false;
     for (const auto& root : result.map.roots) any = any || !root.empty();
-    if (!any) result.error = problem("names no drive");
-    return result;
+    return any ? result : problem("names no drive");
 }
 
 

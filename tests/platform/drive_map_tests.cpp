@@ -27,7 +27,12 @@ TEST(DriveMap, Parsing) {
         {"C=", "MORVEL_DRIVES: the directory of drive C: must be an absolute path", 0, ""},
         {"C=srv/dos", "the directory of drive C: must be an absolute path, not \"srv/dos\"", 0, ""},
         {"C=/a;c=/b", "MORVEL_DRIVES: drive C: is given twice", 0, ""},
+        {"C=/a;D=b", "the directory of drive D:", 0, ""},
         {";;", "MORVEL_DRIVES: names no drive", 0, ""},
+        // Bytes of the value that could act on the terminal are shown, not sent.
+        {"C=/srv;\n\x1b[2J", "MORVEL_DRIVES: \"\\x0A\\x1B[2J\" is not a drive letter", 0, ""},
+        {"C=a\xff\xc2\x9b", "not \"a\\xFF\\xC2\\x9B\"", 0, ""},
+        {"C=caf\xc3\xa9", "not \"caf\xc3\xa9\"", 0, ""},
     };
     for (const auto& c : cases) {
         const char* label = c.text != nullptr ? c.text : "(unset)";
@@ -35,6 +40,7 @@ TEST(DriveMap, Parsing) {
         if (*c.error != '\0') {
             EXPECT_NE(result.error.find(c.error), std::string::npos) << label << ": " << result.error;
             EXPECT_EQ(result.error.find('\n'), std::string::npos) << label;
+            EXPECT_EQ(result.map.roots, DriveMap{}.roots) << label << ": an error maps no drive";
             continue;
         }
         EXPECT_EQ(result.error, "") << label;
