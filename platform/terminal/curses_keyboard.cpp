@@ -36,21 +36,26 @@ void CursesKeyboard::readInputs() {
 
 bool CursesKeyboard::takeInput(bool wait) {
     wtimeout(stdscr, wait ? -1 : 0);
-    wint_t value = 0;
     errno = 0;
-    const int result = wget_wch(stdscr, &value);
+    // Bytes, not characters: the library's own decoding waits for and
+    // swallows the bytes behind one that is not UTF-8, keys among them.
+    const int result = wgetch(stdscr);
     if (result == ERR) {
-        // A byte that is no character of the terminal's encoding (a stray
-        // Latin-1 key, a broken paste) is dropped like an unknown key; only
-        // an end of input, a hang-up or an I/O error means the keyboard is gone.
-        if (wait && errno != EINTR && errno != EILSEQ) gone_ = true;
+        // Only an end of input, a hang-up or an I/O error means the keyboard
+        // is gone.
+        if (wait && errno != EINTR) gone_ = true;
         return false;
     }
-    if (result == KEY_CODE_YES && value == KEY_RESIZE) {
+    if (result == KEY_RESIZE) {
         screen_.windowResized();
         return wait ? false : true;
     }
-    pending_.push_back({result == KEY_CODE_YES, static_cast<std::uint32_t>(value)});
+    if (result >= KEY_MIN) {
+        characters_.interrupt();
+        pending_.push_back({true, static_cast<std::uint32_t>(result)});
+    } else {
+        characters_.take(static_cast<std::uint8_t>(result), pending_);
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@ private:
 
     CursesScreen& screen_;
     std::vector<TerminalInput> pending_;  // read, not yet decoded
+    Utf8Assembler characters_;            // bytes of a character still coming
     bool gone_ = false;  // the terminal has gone away
 };
 

@@ -116,4 +116,61 @@ DecodedKey decodeKey(std::span<const TerminalInput> inputs) {
     return {Esc, 1};
 }
 
+namespace {
+
+constexpr int Unfinished = 0;
+constexpr int Invalid = -1;
+
+// The length of the UTF-8 character at the front of `bytes` when it is
+// whole, Unfinished while it may still become one, Invalid when it cannot.
+// Overlong forms, surrogates and code points past U+10FFFF are invalid.
+int utf8Character(std::string_view bytes, char32_t& codePoint) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    int length;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return Invalid;
+    }
+    for (std::size_t k = 1; k < bytes.size() && k < static_cast<std::size_t>(length); ++k) {
+        const auto next = static_cast<unsigned char>(bytes[k]);
+        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return Invalid;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+    }
+    return bytes.size() < static_cast<std::size_t>(length) ? Unfinished : length;
+}
+
+}  // namespace
+
+void Utf8Assembler::take(std::uint8_t byte, std::vector<TerminalInput>& out) {
+    held_.push_back(static_cast<char>(byte));
+    while (!held_.empty()) {
+        char32_t codePoint = 0;
+        const int length = utf8Character(held_, codePoint);
+        if (length == Unfinished) return;
+        if (length == Invalid) {
+            // Only the first byte is lost: the next may start a character.
+            held_.erase(0, 1);
+            continue;
+        }
+        out.push_back({false, static_cast<std::uint32_t>(codePoint)});
+        held_.erase(0, static_cast<std::size_t>(length));
+    }
+}
+
 }  // namespace platform

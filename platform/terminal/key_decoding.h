@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -28,5 +30,20 @@ struct DecodedKey {
 // Esc alone is Esc; an escape sequence the library did not recognise is
 // swallowed whole rather than read as Esc and stray characters.
 DecodedKey decodeKey(std::span<const TerminalInput> inputs);
+
+// Gathers the bytes of UTF-8 characters as the terminal sends them, one by
+// one. A byte that cannot belong to a character (a stray Latin-1 key, a
+// broken paste) is dropped on its own: undecodable input makes no key and
+// never holds back or swallows the keys that follow it.
+class Utf8Assembler {
+public:
+    // Takes one byte; the characters it completes are appended to `out`.
+    void take(std::uint8_t byte, std::vector<TerminalInput>& out);
+    // Something other than a byte came: a character left unfinished is dropped.
+    void interrupt() { held_.clear(); }
+
+private:
+    std::string held_;  // the start of a character, at most 3 bytes
+};
 
 }  // namespace platform

@@ -87,6 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     inputFd = dup(null);
     close(null);
     std::setlocale(LC_ALL, "C.UTF-8");
+    // A window of the full size: behind the too-small notice keys are dropped.
+    setenv("LINES", "25", 1);
+    setenv("COLUMNS", "80", 1);
     FILE* in = fdopen(inputFd, "r");
     FILE* out = fopen("/dev/null", "w");
     if (in == nullptr || out == nullptr || newterm("xterm", out, in) == nullptr) {
@@ -99,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    keyScreen = new platform::CursesScreen(25, platform::CellPainter(silentControls(), platform::ColourDepth::None));
+    keyScreen = new platform::CursesScreen(25, platform::CellPainter(silentControls(), platform::ColourDepth::None), true);
     return 0;
 }
 

@@ -101,3 +101,47 @@ TEST(KeyDecoding, TerminalInputsAsPcKeys) {
         EXPECT_EQ(show(keys), show(c.keys)) << c.name;
     }
 }
+
+// Bytes as the terminal sends them become characters; a byte that cannot be
+// part of one is dropped alone, and what follows it still comes through.
+TEST(Utf8Assembler, BytesToCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::uint32_t> characters;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "aZ\r", {'a', 'Z', '\r'}},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x96\x91\xF0\x9F\x98\x80", {0xE9, 0x2591, 0x1F600}},
+        {"stray Latin-1 byte", "x\xFF\x1B[B\r", {'x', 27, '[', 'B', '\r'}},
+        {"broken sequence before Esc", "\xE2\x94\x1B[B\r", {27, '[', 'B', '\r'}},
+        {"continuation byte alone", "\x80" "a", {'a'}},
+        {"broken lead then a whole character", "\xC3\xC3\xA9", {0xE9}},
+        {"overlong form", "\xC0\xAF" "b", {'b'}},
+        {"surrogate", "\xED\xA0\x80" "c", {'c'}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80" "d", {'d'}},
+        {"unfinished at the end", "e\xE2\x96", {'e'}},
+    };
+    for (const auto& c : cases) {
+        platform::Utf8Assembler assembler;
+        std::vector<TerminalInput> out;
+        for (unsigned char byte : c.bytes) assembler.take(byte, out);
+        std::vector<std::uint32_t> got;
+        for (const auto& input : out) {
+            EXPECT_FALSE(input.functionKey) << c.name;
+            got.push_back(input.value);
+        }
+        EXPECT_EQ(got, c.characters) << c.name;
+    }
+}
+
+TEST(Utf8Assembler, FunctionKeyDropsAnUnfinishedCharacter) {
+    platform::Utf8Assembler assembler;
+    std::vector<TerminalInput> out;
+    assembler.take(0xE2, out);
+    assembler.interrupt();
+    assembler.take(0x96, out);
+    assembler.take('a', out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].value, static_cast<std::uint32_t>('a'));
+}
