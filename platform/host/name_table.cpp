@@ -79,7 +79,7 @@ void NameTable::beginReading() {
     // each must claim its DOS name again.
     reading_ += complete_ ? 1 : 2;
     complete_ = false;
-    present_.clear();
+    clearPresent();
     unsettled_.clear();
     if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
 }
@@ -95,7 +95,7 @@ void NameTable::see(std::string_view hostName, std::uint8_t type) {
         bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0';
         name.reading = reading_;
         name.type = kind;
-        (settled ? present_ : unsettled_).push_back(slot);
+        (settled ? present() : unsettled_).push_back(slot);
         return;
     }
     auto host = static_cast<std::uint32_t>(text_.size());
@@ -152,7 +152,7 @@ void NameTable::endReading() {
     if (!unsettled_.empty()) settleNewNames(unsettled_);
     unsettled_.clear();
     unsettled_.shrink_to_fit();
-    sortByDosName(present_);
+    sortByDosName(present());
     complete_ = true;
 }
 
@@ -166,8 +166,8 @@ void NameTable::sortByDosName(std::vector<Slot>& slots) const {
 }
 
 void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
-    TakenNames taken(names_, present_.size() + unsettled.size());
-    for (Slot slot : present_) taken.claim(slot);
+    TakenNames taken(names_, present().size() + unsettled.size());
+    for (Slot slot : *present_) taken.claim(slot);
 
     // Sorted order decides between names that clash, so that the same
     // contents always give the same names.
@@ -178,7 +178,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
     std::sort(returning.begin(), returning.end(), byHostName);
     for (Slot slot : returning) {
         if (taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
             continue;
         }
         // Its old name went to another entry meanwhile: it gets a new slot,
@@ -195,7 +195,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
         OwnName own = ownName(hostName(slot));
         std::memcpy(names_[slot].dos, own.dos, DosNameSize);
         if (own.valid && own.upperCase && taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
             continue;
         }
         later.push_back(slot);
@@ -204,7 +204,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
     for (Slot slot : later) {
         if (names_[slot].dos[0] == '\0') continue;
         if (taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
         } else {
             names_[slot].dos[0] = '\0';
         }
@@ -218,21 +218,35 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
             std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
             if (taken.claim(slot)) break;
         }
-        present_.push_back(slot);
+        present().push_back(slot);
+    }
+}
+
+std::vector<NameTable::Slot>& NameTable::present() {
+    // A search may still walk the order as it was: it keeps that copy.
+    if (present_.use_count() > 1) present_ = std::make_shared<std::vector<Slot>>(*present_);
+    return *present_;
+}
+
+void NameTable::clearPresent() {
+    if (present_.use_count() > 1) {
+        present_ = std::make_shared<std::vector<Slot>>();
+    } else {
+        present_->clear();
     }
 }
 
 std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[DosNameSize]) {
-    return std::lower_bound(present_.begin(), present_.end(), dosName,
+    return std::lower_bound(present().begin(), present().end(), dosName,
                             [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
 }
 
 bool NameTable::dosNameTaken(const char (&dosName)[DosNameSize]) {
     auto at = presentAt(dosName);
-    return at != present_.end() && sameDosName(names_[*at].dos, dosName);
+    return at != present().end() && sameDosName(names_[*at].dos, dosName);
 }
 
-void NameTable::insertPresent(Slot slot) { present_.insert(presentAt(names_[slot].dos), slot); }
+void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slot].dos), slot); }
 
 void NameTable::add(std::string_view hostName, std::uint8_t type) {
     if (!complete_ || hostName.empty()) return;
@@ -277,8 +291,8 @@ void NameTable::remove(std::string_view hostName) {
     Slot slot = findHostName(hostName);
     if (slot == NoSlot) return;
     auto at = presentAt(names_[slot].dos);
-    while (at != present_.end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
-    if (at != present_.end() && *at == slot) present_.erase(at);
+    while (at != present().end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
+    if (at != present().end() && *at == slot) present().erase(at);
     // Absent now: should it come back, it is a returning name, not a present one.
     names_[slot].reading = reading_ - 1;
 }
@@ -291,9 +305,9 @@ NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
     if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
     char key[DosNameSize]{};
     dosName.copy(key, DosNameSize);
-    auto at = std::lower_bound(present_.begin(), present_.end(), key,
+    auto at = std::lower_bound(present_->begin(), present_->end(), key,
                                [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
-    return at != present_.end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
+    return at != present_->end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
 }
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
