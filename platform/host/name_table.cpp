@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace platform::host {
 namespace {
@@ -165,17 +168,38 @@ void NameTable::sortByDosName(std::vector<Slot>& slots) const {
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
 }
 
+void NameTable::sortByHostName(std::vector<Slot>& slots) const {
+    // Keys made once, side by side: the first eight bytes as a number decide
+    // most comparisons, and names that share a longer start are compared
+    // whole without walking the slots again.
+    struct Key {
+        std::uint64_t head;
+        std::string_view name;
+        Slot slot;
+        bool operator<(const Key& other) const { return head != other.head ? head < other.head : name < other.name; }
+    };
+    std::vector<Key> keyed;
+    keyed.reserve(slots.size());
+    for (Slot slot : slots) {
+        std::string_view name = hostName(slot);
+        char head[sizeof(std::uint64_t)]{};
+        name.copy(head, sizeof head);
+        keyed.push_back({orderWord<std::uint64_t>(head), name, slot});
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
+}
+
 void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
     TakenNames taken(names_, present().size() + unsettled.size());
     for (Slot slot : *present_) taken.claim(slot);
 
     // Sorted order decides between names that clash, so that the same
     // contents always give the same names.
-    auto byHostName = [this](Slot a, Slot b) { return std::strcmp(hostName(a), hostName(b)) < 0; };
     std::vector<Slot> returning;
     std::vector<Slot> fresh;
     for (Slot slot : unsettled) (names_[slot].dos[0] != '\0' ? returning : fresh).push_back(slot);
-    std::sort(returning.begin(), returning.end(), byHostName);
+    sortByHostName(returning);
     for (Slot slot : returning) {
         if (taken.claim(slot)) {
             present().push_back(slot);
@@ -200,7 +224,7 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
         }
         later.push_back(slot);
     }
-    std::sort(later.begin(), later.end(), byHostName);
+    sortByHostName(later);
     for (Slot slot : later) {
         if (names_[slot].dos[0] == '\0') continue;
         if (taken.claim(slot)) {
@@ -209,14 +233,32 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
             names_[slot].dos[0] = '\0';
         }
     }
-    for (Slot slot : later) {
-        if (names_[slot].dos[0] != '\0') continue;
-        AliasBasis basis = aliasBasis(hostName(slot));
-        for (unsigned attempt = 1;; ++attempt) {
+    // Many names share the start of their aliases ("MESSAG~1.TXT" for every
+    // "message ... .txt"): each form's first attempt not yet seen taken is
+    // kept for them, since the names taken only grow here. The aliases are
+    // those that trying every attempt from 1 would give.
+    std::unordered_map<std::string, unsigned> plainUntried;
+    std::unordered_map<std::string, unsigned> hashedUntried;
+    auto claimFrom = [&](Slot slot, const AliasBasis& basis, unsigned& attempt, unsigned last) {
+        for (; attempt <= last; ++attempt) {
             std::string alias = aliasCandidate(basis, attempt);
             std::memset(names_[slot].dos, 0, DosNameSize);
             std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
-            if (taken.claim(slot)) break;
+            if (taken.claim(slot)) {
+                ++attempt;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (Slot slot : later) {
+        if (names_[slot].dos[0] != '\0') continue;
+        AliasBasis basis = aliasBasis(hostName(slot));
+        unsigned& plain = plainUntried.try_emplace(aliasCandidate(basis, 1), 1).first->second;
+        if (!claimFrom(slot, basis, plain, PlainAliasAttempts)) {
+            unsigned& hashed =
+                hashedUntried.try_emplace(aliasCandidate(basis, PlainAliasAttempts + 1), PlainAliasAttempts + 1).first->second;
+            claimFrom(slot, basis, hashed, UINT_MAX);
         }
         present().push_back(slot);
     }

@@ -88,6 +88,8 @@ private:
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     void settleNewNames(const std::vector<Slot>& unsettled);
     void sortByDosName(std::vector<Slot>& slots) const;
+    // In the byte order of the host names, which decides between names that clash.
+    void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
     std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
