@@ -4,6 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <unordered_map>
 
@@ -44,10 +45,17 @@ bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
     return std::memcmp(a, b, DosNameSize) == 0;
 }
 
-// Open addressing, at most half full: each index is one flat array.
+// Open addressing, each index one flat array, filled to at most 7/8: the
+// probes run over neighbouring entries, and a directory of 100,000 names
+// keeps its index in one megabyte instead of two.
+constexpr std::size_t FillNumerator = 7;
+constexpr std::size_t FillDenominator = 8;
+
+bool overFilled(std::size_t count, std::size_t size) { return count * FillDenominator > size * FillNumerator; }
+
 std::size_t tableSizeFor(std::size_t count) {
     std::size_t size = 64;
-    while (size < count * 2) size *= 2;
+    while (overFilled(count, size)) size *= 2;
     return size;
 }
 
@@ -85,6 +93,23 @@ void NameTable::beginReading() {
     clearPresent();
     unsettled_.clear();
     if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
+}
+
+void NameTable::expect(std::uint64_t listingBytes) {
+    // An entry takes at least 12 bytes in the listings of the usual file
+    // systems, and its name no more than its listing entry.
+    constexpr std::uint64_t SmallestEntry = 12;
+    constexpr std::uint64_t Limit = std::uint64_t{1} << 24;
+    const auto bytes = static_cast<std::size_t>(std::min(listingBytes, Limit));
+    const std::size_t entries = bytes / SmallestEntry;
+    try {
+        text_.reserve(bytes);
+        names_.reserve(entries);
+        unsettled_.reserve(entries);
+        if (present_.use_count() == 1) present_->reserve(entries);
+    } catch (const std::exception&) {
+        // Room that cannot be set aside now is taken step by step, as it comes.
+    }
 }
 
 void NameTable::see(std::string_view hostName, std::uint8_t type) {
@@ -134,7 +159,7 @@ void NameTable::indexHostName(Slot slot, std::uint32_t hash) {
     // it was gone gets a new slot): the index keeps the newest.
     std::size_t at = hostIndexAt(hostName(slot), hash);
     if (hostIndex_[at].slot == NoSlot) {
-        if ((indexed_ + 1) * 4 > hostIndex_.size() * 3) {
+        if (overFilled(indexed_ + 1, hostIndex_.size())) {
             std::vector<Indexed> old(hostIndex_.size() * 2);
             old.swap(hostIndex_);
             std::size_t mask = hostIndex_.size() - 1;
@@ -160,12 +185,19 @@ void NameTable::endReading() {
 }
 
 void NameTable::sortByDosName(std::vector<Slot>& slots) const {
-    // Sorted as keys side by side: far quicker than through the slots.
-    std::vector<DosNameKey> keyed;
-    keyed.reserve(slots.size());
-    for (Slot slot : slots) keyed.emplace_back(names_[slot].dos, slot);
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
+    // Sorted as keys side by side, far quicker than through the slots, for
+    // as many as fit in little room; a larger directory is sorted in place,
+    // its keys made at each comparison, so that it needs no room beside its names.
+    constexpr std::size_t KeyedAtMost = 16384;
+    if (slots.size() <= KeyedAtMost) {
+        std::vector<DosNameKey> keyed;
+        keyed.reserve(slots.size());
+        for (Slot slot : slots) keyed.emplace_back(names_[slot].dos, slot);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
+        return;
+    }
+    std::sort(slots.begin(), slots.end(), [this](Slot a, Slot b) { return dosNameBefore(names_[a].dos, names_[b].dos); });
 }
 
 void NameTable::sortByHostName(std::vector<Slot>& slots) const {
@@ -190,15 +222,19 @@ void NameTable::sortByHostName(std::vector<Slot>& slots) const {
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
 }
 
-void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
+void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     TakenNames taken(names_, present().size() + unsettled.size());
     for (Slot slot : *present_) taken.claim(slot);
 
     // Sorted order decides between names that clash, so that the same
-    // contents always give the same names.
+    // contents always give the same names. The fresh names stay where they
+    // are: a first reading holds nothing else, and needs no second copy.
+    // Their order does not matter before they are sorted below.
     std::vector<Slot> returning;
-    std::vector<Slot> fresh;
-    for (Slot slot : unsettled) (names_[slot].dos[0] != '\0' ? returning : fresh).push_back(slot);
+    std::vector<Slot>& fresh = unsettled;
+    auto returned = std::partition(fresh.begin(), fresh.end(), [this](Slot slot) { return names_[slot].dos[0] == '\0'; });
+    returning.assign(returned, fresh.end());
+    fresh.erase(returned, fresh.end());
     sortByHostName(returning);
     for (Slot slot : returning) {
         if (taken.claim(slot)) {

@@ -32,6 +32,10 @@ public:
     // valid ones, then aliases for the rest. So the same contents always give
     // the same names, and "README.TXT" keeps its name beside "readme.txt".
     void beginReading();
+    // Room for a directory whose listing takes about that many bytes, set
+    // aside before a reading: growing step by step would hold the old and
+    // the new copy at once. Room never written costs no memory.
+    void expect(std::uint64_t listingBytes);
     void see(std::string_view hostName, std::uint8_t type);
     void endReading();
 
@@ -86,7 +90,8 @@ private:
     Slot addName(std::uint32_t host, std::uint8_t kind);
     void indexHostName(Slot slot, std::uint32_t hash);
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
-    void settleNewNames(const std::vector<Slot>& unsettled);
+    // Empties `unsettled` on the way.
+    void settleNewNames(std::vector<Slot>& unsettled);
     void sortByDosName(std::vector<Slot>& slots) const;
     // In the byte order of the host names, which decides between names that clash.
     void sortByHostName(std::vector<Slot>& slots) const;
