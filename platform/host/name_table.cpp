@@ -201,9 +201,10 @@ void NameTable::sortByDosName(std::vector<Slot>& slots) const {
 }
 
 void NameTable::sortByHostName(std::vector<Slot>& slots) const {
-    // Keys made once, side by side: the first eight bytes as a number decide
-    // most comparisons, and names that share a longer start are compared
-    // whole without walking the slots again.
+    // Keys made once, side by side: eight bytes as a number decide most
+    // comparisons, taken after the start every name shares ("IMG_2024",
+    // "message number "), and names alike in those too are compared whole
+    // without walking the slots again.
     struct Key {
         std::uint64_t head;
         std::string_view name;
@@ -212,11 +213,16 @@ void NameTable::sortByHostName(std::vector<Slot>& slots) const {
     };
     std::vector<Key> keyed;
     keyed.reserve(slots.size());
-    for (Slot slot : slots) {
-        std::string_view name = hostName(slot);
+    for (Slot slot : slots) keyed.push_back({0, hostName(slot), slot});
+    std::size_t shared = keyed.empty() ? 0 : keyed.front().name.size();
+    for (const Key& key : keyed) {
+        std::string_view first = keyed.front().name.substr(0, shared);
+        shared = std::mismatch(first.begin(), first.end(), key.name.begin(), key.name.end()).first - first.begin();
+    }
+    for (Key& key : keyed) {
         char head[sizeof(std::uint64_t)]{};
-        name.copy(head, sizeof head);
-        keyed.push_back({orderWord<std::uint64_t>(head), name, slot});
+        key.name.substr(shared).copy(head, sizeof head);
+        key.head = orderWord<std::uint64_t>(head);
     }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;

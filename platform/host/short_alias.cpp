@@ -70,8 +70,17 @@ AliasBasis aliasBasis(std::string_view hostName) {
     // Folded to 16 bits: the same name always gives the same hashed alias.
     std::uint32_t hash = nameHash(hostName);
     basis.hash = static_cast<std::uint16_t>(hash ^ (hash >> 16));
-    std::string characters;
-    characters.reserve(hostName.size());
+    // The characters in a buffer on the stack: host names are at most 255
+    // bytes, and each gives at most one character.
+    constexpr std::size_t Room = 256;
+    char stackRoom[Room];
+    std::string heapRoom;
+    char* characters = stackRoom;
+    if (hostName.size() > Room) {
+        heapRoom.resize(hostName.size());
+        characters = heapRoom.data();
+    }
+    std::size_t length = 0;
     std::string_view rest = hostName;
     while (!rest.empty()) {
         auto first = static_cast<unsigned char>(rest.front());
@@ -82,14 +91,16 @@ AliasBasis aliasBasis(std::string_view hostName) {
             code = nextCharacter(rest);
         }
         if (code == ' ') continue;
-        characters += code == '.' ? '.' : code < 0 ? '_' : aliasByte[static_cast<std::uint8_t>(code)];
+        characters[length++] = code == '.' ? '.' : code < 0 ? '_' : aliasByte[static_cast<std::uint8_t>(code)];
     }
-    std::size_t first = characters.find_first_not_of('.');
-    std::string_view kept(characters);
-    kept.remove_prefix(first == std::string::npos ? kept.size() : first);
+    std::string_view kept(characters, length);
+    std::size_t firstKept = kept.find_first_not_of('.');
+    kept.remove_prefix(firstKept == std::string_view::npos ? kept.size() : firstKept);
     std::size_t lastDot = kept.rfind('.');
     if (lastDot != std::string_view::npos) basis.extension = kept.substr(lastDot + 1, dos::ExtensionLength);
-    for (char c : kept.substr(0, lastDot))
+    std::string_view base = kept.substr(0, lastDot);
+    basis.base.reserve(base.size());
+    for (char c : base)
         if (c != '.') basis.base += c;
     if (basis.base.empty()) basis.base = "_";
     return basis;

@@ -128,13 +128,14 @@ TEST(ShortAlias, SameContentsGiveSameNames) {
 TEST(ShortAlias, EachAliasIsTheFirstFreeCandidate) {
     // Names that share alias forms, beside real names that look like their
     // aliases: each alias must be the first candidate, from attempt 1, that
-    // no name before it in sorted order took.
-    std::vector<std::string> ownNames = {"MESSAG~3.TEX", "NOTE~1.TXT", "NOTE~4.TXT"};
+    // no name before it in sorted order took. All start alike, as the names
+    // of one program often do.
+    std::vector<std::string> ownNames = {"MAILME~3.TEX", "MAILNO~1.TXT", "MAILNO~4.TXT"};
     std::vector<std::string> longNames;
     for (int i = 0; i < 3000; ++i) {
-        longNames.push_back("message " + std::to_string(i) + ".text");
-        if (i % 3 == 0) longNames.push_back("note book " + std::to_string(i) + ".txt");
-        if (i % 7 == 0) longNames.push_back("messages " + std::to_string(i) + ".text");
+        longNames.push_back("mail message " + std::to_string(i) + ".text");
+        if (i % 3 == 0) longNames.push_back("mail note book " + std::to_string(i) + ".txt");
+        if (i % 7 == 0) longNames.push_back("mail messages " + std::to_string(i) + ".text");
     }
     std::vector<std::string> sorted = longNames;
     std::sort(sorted.begin(), sorted.end());
