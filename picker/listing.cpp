@@ -103,6 +103,28 @@ void addDirectory(EntryList& list, const std::string& name, const SearchRecord& 
     }
 }
 
+// findEntry for a pass that passes over what `keep` refuses, which the
+// search then need not look at.
+std::int16_t findKeptEntry(platform::DosServices& dos, SearchRecord& record, std::string_view mask,
+                           std::int16_t includeDirectories, platform::SearchKeep keep, std::string& name) {
+    name.clear();
+    platform::DosError result;
+    if (!mask.empty()) {
+        std::string pattern(mask);
+        for (char& c : pattern) c = upperCaseLetter(c);
+        result = dos.findFirstKept(pattern, includeDirectories == 0 ? FilesOnlyMask : EverythingMask, keep, record);
+    } else {
+        result = dos.findNext(record);
+    }
+    if (result != platform::DosError::None) return 0;
+    name.assign(record.name, strnlen(record.name, sizeof record.name));
+    return name.empty() ? 0 : 1;
+}
+
+// What each pass lists: directories; files that are not unlisted.
+constexpr platform::SearchKeep DirectoriesKept{platform::AttrDirectory, 0};
+constexpr platform::SearchKeep FilesKept{0, UnlistedFileBits};
+
 }  // namespace
 
 EntryKind entryKind(std::string_view line) {
@@ -121,18 +143,7 @@ char entryDriveLetter(std::string_view line) {
 
 std::int16_t findEntry(platform::DosServices& dos, SearchRecord& record, std::string_view mask,
                        std::int16_t includeDirectories, std::string& name) {
-    name.clear();
-    platform::DosError result;
-    if (!mask.empty()) {
-        std::string pattern(mask);
-        for (char& c : pattern) c = upperCaseLetter(c);
-        result = dos.findFirst(pattern, includeDirectories == 0 ? FilesOnlyMask : EverythingMask, record);
-    } else {
-        result = dos.findNext(record);
-    }
-    if (result != platform::DosError::None) return 0;
-    name.assign(record.name, strnlen(record.name, sizeof record.name));
-    return name.empty() ? 0 : 1;
+    return findKeptEntry(dos, record, mask, includeDirectories, platform::SearchKeep{}, name);
 }
 
 char lastDriveLetter(platform::DosServices& dos) {
@@ -165,7 +176,7 @@ void buildEntryList(platform::DosServices& dos, std::string_view FileMask, Entry
 
     // The directory search starts before the drive pass and survives its
     // drive selections, as it did under DOS.
-    std::int16_t found = findEntry(dos, record, "*.*", 1, name);
+    std::int16_t found = findKeptEntry(dos, record, "*.*", 1, DirectoriesKept, name);
     list.EntryCount = 0;
     list.NavigationCount = 0;
     addDrives(dos, list);
@@ -181,7 +192,7 @@ void buildEntryList(platform::DosServices& dos, std::string_view FileMask, Entry
     }
 
     if (!full) {
-        found = findEntry(dos, record, FileMask, 0, name);
+        found = findKeptEntry(dos, record, FileMask, 0, FilesKept, name);
         while (found) {
             if ((record.attribute & UnlistedFileBits) == 0) {
                 // The size shows unsigned: a file of 2 GiB or more must not show a minus sign.

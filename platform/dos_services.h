@@ -40,6 +40,13 @@ struct SearchRecord {
 #pragma pack(pop)
 static_assert(sizeof(SearchRecord) == 43);
 
+// What a caller keeps of a search's matches: those with every `required`
+// bit and none of the `refused` ones.
+struct SearchKeep {
+    std::uint8_t required = 0;
+    std::uint8_t refused = 0;
+};
+
 template <class T>
 struct DosResult {
     T value{};
@@ -80,6 +87,14 @@ public:
     // directory part, and an attribute mask. Any failure ends the search.
     virtual DosError findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) = 0;
     virtual DosError findNext(SearchRecord& record) = 0;
+    // find-first for a caller that passes over every match `keep` refuses:
+    // those may be left out unseen, which spares a host the look at each.
+    // The matches it gives are those findFirst gives, in the same order.
+    virtual DosError findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
+                                   SearchRecord& record) {
+        static_cast<void>(keep);
+        return findFirst(pattern, attributeMask, record);
+    }
 
     // True when a search with mask 0x27 finds a match.
     virtual bool fileExists(std::string_view name) = 0;

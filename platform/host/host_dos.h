@@ -52,6 +52,8 @@ public:
 
     DosError findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) override;
     DosError findNext(SearchRecord& record) override;
+    DosError findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
+                           SearchRecord& record) override;
     bool fileExists(std::string_view name) override;
 
     DosError deleteFile(std::string_view name) override;
@@ -117,7 +119,10 @@ private:
     // the mask as far as the type the directory gives can tell.
     static void selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                               std::vector<NameTable::Slot>& entries);
-    DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep);
+    // `keepSlot`: the search goes on after its first match (find-first), so
+    // it is kept in a slot.
+    DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
+                         bool keepSlot);
     // `kept`: the search has a slot, to let go of at its end.
     DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
     // An entry of an open directory as a stat sees it now: false when it is

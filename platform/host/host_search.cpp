@@ -28,6 +28,20 @@ std::uint8_t expectedAttribute(std::uint8_t type, bool hidden) {
     return hidden ? attribute | AttrHidden : attribute;
 }
 
+// Whether an entry of that expected attribute (0: unknown until a stat) may
+// be a match that the mask admits and the caller keeps. Only read-only
+// needs a stat to be known.
+bool mayBeKept(std::uint8_t expected, std::uint8_t mask, SearchKeep keep) {
+    if (expected == 0) return true;
+    if (!dos::admittedByMask(expected, mask)) return false;
+    constexpr std::uint8_t KnownBits = AttrDirectory | AttrHidden | AttrSystem | AttrArchive;
+    return (keep.required & KnownBits & ~expected) == 0 && (keep.refused & KnownBits & expected) == 0;
+}
+
+bool isKept(std::uint8_t attribute, SearchKeep keep) {
+    return (attribute & keep.required) == keep.required && (attribute & keep.refused) == 0;
+}
+
 // The one DOS name a pattern without wildcards stands for.
 std::string nameOfPattern(const dos::FcbName& pattern) {
     std::string_view base(pattern.data(), dos::BaseLength);
@@ -86,15 +100,21 @@ bool HostDos::admittedNow(int directory, const char* hostName, std::uint8_t mask
 }
 
 DosError HostDos::findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) {
-    return startSearch(pattern, attributeMask, record, true);
+    return startSearch(pattern, attributeMask, SearchKeep{}, record, true);
+}
+
+DosError HostDos::findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
+                                SearchRecord& record) {
+    return startSearch(pattern, attributeMask, keep, record, true);
 }
 
 bool HostDos::fileExists(std::string_view name) {
     SearchRecord record{};
-    return startSearch(name, AnyFileMask, record, false) == DosError::None;
+    return startSearch(name, AnyFileMask, SearchKeep{}, record, false) == DosError::None;
 }
 
-DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, SearchRecord& record, bool keep) {
+DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
+                              bool keepSlot) {
     endSearch(record);
     auto target = resolveTarget(pattern);
     if (!target.ok()) return target.error;
@@ -105,17 +125,28 @@ DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     auto names = names_.names(target.value.directory.hostPath, source.directory);
     if (!names.ok()) return names.error;
     source.names = names.value;
+    source.pattern = *fcb;
 
     const Directory& directory = target.value.directory;
     if (!directory.components.empty() && dos::admittedByMask(AttrDirectory, mask)) {
         if (dos::matchesPattern(dos::fcbName("."), *fcb)) source.dots.push_back(dotEntry(".", directory.details));
         if (dos::matchesPattern(dos::fcbName(".."), *fcb)) source.dots.push_back(dotEntry("..", directory.parentDetails));
     }
-    selectEntries(*source.names, *fcb, mask, source.entries);
+    // A plain name is found directly, the names being kept in order; the
+    // stat tells whether the mask admits it.
+    if (dos::hasWildcards(std::string_view(fcb->data(), fcb->size()))) {
+        source.entries = source.names->presentOrder();
+    } else {
+        NameTable::Slot slot = source.names->findDosName(nameOfPattern(*fcb));
+        auto one = std::make_shared<std::vector<NameTable::Slot>>();
+        if (slot != NameTable::NoSlot) one->push_back(slot);
+        source.entries = std::move(one);
+    }
 
     SearchState state;
     state.mask = mask;
-    if (!keep) return continueSearch(state, source, record, false);
+    state.keep = keep;
+    if (!keepSlot) return continueSearch(state, source, record, false);
 
     auto [slot, generation] = searches_.keep(std::move(source));
     state.slot = slot;
@@ -137,17 +168,25 @@ DosError HostDos::continueSearch(SearchState state, const SearchSource& source, 
     while (state.position < source.size()) {
         std::size_t position = state.position++;
         if (position < source.dots.size()) {
-            fillRecord(source.dots[position].name, source.dots[position].details, record);
+            const DotEntry& dot = source.dots[position];
+            if (!isKept(dot.details.attribute, state.keep)) continue;
+            fillRecord(dot.name, dot.details, record);
             if (kept) storeSearch(state, record);
             return DosError::None;
         }
+        NameTable::Slot slot = (*source.entries)[position - source.dots.size()];
+        const NameTable& names = *source.names;
+        // The type the directory gives passes over most entries the mask or
+        // the caller would drop, without a stat.
+        if (!mayBeKept(expectedAttribute(names.typeOf(slot), names.hiddenOf(slot)), state.mask, state.keep)) continue;
+        if (!dos::matchesPattern(names.fcbName(slot), source.pattern)) continue;
         // One stat for each entry the search comes to, made now: what it
         // reports is never older than the search. An entry gone since is
         // passed over.
-        NameTable::Slot slot = source.entries[position - source.dots.size()];
         EntryDetails details;
-        if (!admittedNow(source.directory.get(), source.names->hostName(slot), state.mask, details)) continue;
-        fillRecord(source.names->dosName(slot), details, record);
+        if (!admittedNow(source.directory.get(), names.hostName(slot), state.mask, details)) continue;
+        if (!isKept(details.attribute, state.keep)) continue;
+        fillRecord(names.dosName(slot), details, record);
         if (kept) storeSearch(state, record);
         return DosError::None;
     }

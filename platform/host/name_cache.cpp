@@ -53,6 +53,7 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     directory.trusted = false;
     directory.recheck = false;
     directory.read = false;
+    directory.names.expect(stamp.size);
     directory.names.beginReading();
     DirectoryReader reader(descriptor);
     std::string_view name;

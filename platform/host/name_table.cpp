@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <unordered_map>
 
 namespace platform::host {
 namespace {
@@ -41,10 +45,17 @@ bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
     return std::memcmp(a, b, DosNameSize) == 0;
 }
 
-// Open addressing, at most half full: each index is one flat array.
+// Open addressing, each index one flat array, filled to at most 7/8: the
+// probes run over neighbouring entries, and a directory of 100,000 names
+// keeps its index in one megabyte instead of two.
+constexpr std::size_t FillNumerator = 7;
+constexpr std::size_t FillDenominator = 8;
+
+bool overFilled(std::size_t count, std::size_t size) { return count * FillDenominator > size * FillNumerator; }
+
 std::size_t tableSizeFor(std::size_t count) {
     std::size_t size = 64;
-    while (size < count * 2) size *= 2;
+    while (overFilled(count, size)) size *= 2;
     return size;
 }
 
@@ -79,9 +90,26 @@ void NameTable::beginReading() {
     // each must claim its DOS name again.
     reading_ += complete_ ? 1 : 2;
     complete_ = false;
-    present_.clear();
+    clearPresent();
     unsettled_.clear();
     if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
+}
+
+void NameTable::expect(std::uint64_t listingBytes) {
+    // An entry takes at least 12 bytes in the listings of the usual file
+    // systems, and its name no more than its listing entry.
+    constexpr std::uint64_t SmallestEntry = 12;
+    constexpr std::uint64_t Limit = std::uint64_t{1} << 24;
+    const auto bytes = static_cast<std::size_t>(std::min(listingBytes, Limit));
+    const std::size_t entries = bytes / SmallestEntry;
+    try {
+        text_.reserve(bytes);
+        names_.reserve(entries);
+        unsettled_.reserve(entries);
+        if (present_.use_count() == 1) present_->reserve(entries);
+    } catch (const std::exception&) {
+        // Room that cannot be set aside now is taken step by step, as it comes.
+    }
 }
 
 void NameTable::see(std::string_view hostName, std::uint8_t type) {
@@ -95,7 +123,7 @@ void NameTable::see(std::string_view hostName, std::uint8_t type) {
         bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0';
         name.reading = reading_;
         name.type = kind;
-        (settled ? present_ : unsettled_).push_back(slot);
+        (settled ? present() : unsettled_).push_back(slot);
         return;
     }
     auto host = static_cast<std::uint32_t>(text_.size());
@@ -131,7 +159,7 @@ void NameTable::indexHostName(Slot slot, std::uint32_t hash) {
     // it was gone gets a new slot): the index keeps the newest.
     std::size_t at = hostIndexAt(hostName(slot), hash);
     if (hostIndex_[at].slot == NoSlot) {
-        if ((indexed_ + 1) * 4 > hostIndex_.size() * 3) {
+        if (overFilled(indexed_ + 1, hostIndex_.size())) {
             std::vector<Indexed> old(hostIndex_.size() * 2);
             old.swap(hostIndex_);
             std::size_t mask = hostIndex_.size() - 1;
@@ -152,33 +180,71 @@ void NameTable::endReading() {
     if (!unsettled_.empty()) settleNewNames(unsettled_);
     unsettled_.clear();
     unsettled_.shrink_to_fit();
-    sortByDosName(present_);
+    sortByDosName(present());
     complete_ = true;
 }
 
 void NameTable::sortByDosName(std::vector<Slot>& slots) const {
-    // Sorted as keys side by side: far quicker than through the slots.
-    std::vector<DosNameKey> keyed;
+    // Sorted as keys side by side, far quicker than through the slots, for
+    // as many as fit in little room; a larger directory is sorted in place,
+    // its keys made at each comparison, so that it needs no room beside its names.
+    constexpr std::size_t KeyedAtMost = 16384;
+    if (slots.size() <= KeyedAtMost) {
+        std::vector<DosNameKey> keyed;
+        keyed.reserve(slots.size());
+        for (Slot slot : slots) keyed.emplace_back(names_[slot].dos, slot);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
+        return;
+    }
+    std::sort(slots.begin(), slots.end(), [this](Slot a, Slot b) { return dosNameBefore(names_[a].dos, names_[b].dos); });
+}
+
+void NameTable::sortByHostName(std::vector<Slot>& slots) const {
+    // Keys made once, side by side: eight bytes as a number decide most
+    // comparisons, taken after the start every name shares ("IMG_2024",
+    // "message number "), and names alike in those too are compared whole
+    // without walking the slots again.
+    struct Key {
+        std::uint64_t head;
+        std::string_view name;
+        Slot slot;
+        bool operator<(const Key& other) const { return head != other.head ? head < other.head : name < other.name; }
+    };
+    std::vector<Key> keyed;
     keyed.reserve(slots.size());
-    for (Slot slot : slots) keyed.emplace_back(names_[slot].dos, slot);
+    for (Slot slot : slots) keyed.push_back({0, hostName(slot), slot});
+    std::size_t shared = keyed.empty() ? 0 : keyed.front().name.size();
+    for (const Key& key : keyed) {
+        std::string_view first = keyed.front().name.substr(0, shared);
+        shared = std::mismatch(first.begin(), first.end(), key.name.begin(), key.name.end()).first - first.begin();
+    }
+    for (Key& key : keyed) {
+        char head[sizeof(std::uint64_t)]{};
+        key.name.substr(shared).copy(head, sizeof head);
+        key.head = orderWord<std::uint64_t>(head);
+    }
     std::sort(keyed.begin(), keyed.end());
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
 }
 
-void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
-    TakenNames taken(names_, present_.size() + unsettled.size());
-    for (Slot slot : present_) taken.claim(slot);
+void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
+    TakenNames taken(names_, present().size() + unsettled.size());
+    for (Slot slot : *present_) taken.claim(slot);
 
     // Sorted order decides between names that clash, so that the same
-    // contents always give the same names.
-    auto byHostName = [this](Slot a, Slot b) { return std::strcmp(hostName(a), hostName(b)) < 0; };
+    // contents always give the same names. The fresh names stay where they
+    // are: a first reading holds nothing else, and needs no second copy.
+    // Their order does not matter before they are sorted below.
     std::vector<Slot> returning;
-    std::vector<Slot> fresh;
-    for (Slot slot : unsettled) (names_[slot].dos[0] != '\0' ? returning : fresh).push_back(slot);
-    std::sort(returning.begin(), returning.end(), byHostName);
+    std::vector<Slot>& fresh = unsettled;
+    auto returned = std::partition(fresh.begin(), fresh.end(), [this](Slot slot) { return names_[slot].dos[0] == '\0'; });
+    returning.assign(returned, fresh.end());
+    fresh.erase(returned, fresh.end());
+    sortByHostName(returning);
     for (Slot slot : returning) {
         if (taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
             continue;
         }
         // Its old name went to another entry meanwhile: it gets a new slot,
@@ -195,44 +261,76 @@ void NameTable::settleNewNames(const std::vector<Slot>& unsettled) {
         OwnName own = ownName(hostName(slot));
         std::memcpy(names_[slot].dos, own.dos, DosNameSize);
         if (own.valid && own.upperCase && taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
             continue;
         }
         later.push_back(slot);
     }
-    std::sort(later.begin(), later.end(), byHostName);
+    sortByHostName(later);
     for (Slot slot : later) {
         if (names_[slot].dos[0] == '\0') continue;
         if (taken.claim(slot)) {
-            present_.push_back(slot);
+            present().push_back(slot);
         } else {
             names_[slot].dos[0] = '\0';
         }
     }
-    for (Slot slot : later) {
-        if (names_[slot].dos[0] != '\0') continue;
-        AliasBasis basis = aliasBasis(hostName(slot));
-        for (unsigned attempt = 1;; ++attempt) {
+    // Many names share the start of their aliases ("MESSAG~1.TXT" for every
+    // "message ... .txt"): each form's first attempt not yet seen taken is
+    // kept for them, since the names taken only grow here. The aliases are
+    // those that trying every attempt from 1 would give.
+    std::unordered_map<std::string, unsigned> plainUntried;
+    std::unordered_map<std::string, unsigned> hashedUntried;
+    auto claimFrom = [&](Slot slot, const AliasBasis& basis, unsigned& attempt, unsigned last) {
+        for (; attempt <= last; ++attempt) {
             std::string alias = aliasCandidate(basis, attempt);
             std::memset(names_[slot].dos, 0, DosNameSize);
             std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
-            if (taken.claim(slot)) break;
+            if (taken.claim(slot)) {
+                ++attempt;
+                return true;
+            }
         }
-        present_.push_back(slot);
+        return false;
+    };
+    for (Slot slot : later) {
+        if (names_[slot].dos[0] != '\0') continue;
+        AliasBasis basis = aliasBasis(hostName(slot));
+        unsigned& plain = plainUntried.try_emplace(aliasCandidate(basis, 1), 1).first->second;
+        if (!claimFrom(slot, basis, plain, PlainAliasAttempts)) {
+            unsigned& hashed =
+                hashedUntried.try_emplace(aliasCandidate(basis, PlainAliasAttempts + 1), PlainAliasAttempts + 1).first->second;
+            claimFrom(slot, basis, hashed, UINT_MAX);
+        }
+        present().push_back(slot);
+    }
+}
+
+std::vector<NameTable::Slot>& NameTable::present() {
+    // A search may still walk the order as it was: it keeps that copy.
+    if (present_.use_count() > 1) present_ = std::make_shared<std::vector<Slot>>(*present_);
+    return *present_;
+}
+
+void NameTable::clearPresent() {
+    if (present_.use_count() > 1) {
+        present_ = std::make_shared<std::vector<Slot>>();
+    } else {
+        present_->clear();
     }
 }
 
 std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[DosNameSize]) {
-    return std::lower_bound(present_.begin(), present_.end(), dosName,
+    return std::lower_bound(present().begin(), present().end(), dosName,
                             [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
 }
 
 bool NameTable::dosNameTaken(const char (&dosName)[DosNameSize]) {
     auto at = presentAt(dosName);
-    return at != present_.end() && sameDosName(names_[*at].dos, dosName);
+    return at != present().end() && sameDosName(names_[*at].dos, dosName);
 }
 
-void NameTable::insertPresent(Slot slot) { present_.insert(presentAt(names_[slot].dos), slot); }
+void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slot].dos), slot); }
 
 void NameTable::add(std::string_view hostName, std::uint8_t type) {
     if (!complete_ || hostName.empty()) return;
@@ -277,8 +375,8 @@ void NameTable::remove(std::string_view hostName) {
     Slot slot = findHostName(hostName);
     if (slot == NoSlot) return;
     auto at = presentAt(names_[slot].dos);
-    while (at != present_.end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
-    if (at != present_.end() && *at == slot) present_.erase(at);
+    while (at != present().end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
+    if (at != present().end() && *at == slot) present().erase(at);
     // Absent now: should it come back, it is a returning name, not a present one.
     names_[slot].reading = reading_ - 1;
 }
@@ -291,9 +389,9 @@ NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
     if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
     char key[DosNameSize]{};
     dosName.copy(key, DosNameSize);
-    auto at = std::lower_bound(present_.begin(), present_.end(), key,
+    auto at = std::lower_bound(present_->begin(), present_->end(), key,
                                [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
-    return at != present_.end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
+    return at != present_->end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
 }
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {

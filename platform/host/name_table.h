@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // valid ones, then aliases for the rest. So the same contents always give
     // the same names, and "README.TXT" keeps its name beside "readme.txt".
     void beginReading();
+    // Room for a directory whose listing takes about that many bytes, set
+    // aside before a reading: growing step by step would hold the old and
+    // the new copy at once. Room never written costs no memory.
+    void expect(std::uint64_t listingBytes);
     void see(std::string_view hostName, std::uint8_t type);
     void endReading();
 
@@ -41,10 +46,17 @@ public:
     void remove(std::string_view hostName);
 
     // The entries of the last reading, in DOS name order.
-    std::size_t size() const { return present_.size(); }
-    Slot slotAt(std::size_t position) const { return present_[position]; }
-    std::uint8_t typeAt(std::size_t position) const { return names_[present_[position]].type & TypeBits; }
-    bool hiddenAt(std::size_t position) const { return (names_[present_[position]].type & HiddenBit) != 0; }
+    std::size_t size() const { return present_->size(); }
+    Slot slotAt(std::size_t position) const { return (*present_)[position]; }
+    std::uint8_t typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
+    bool hiddenAt(std::size_t position) const { return hiddenOf(slotAt(position)); }
+    // The same order, kept as it is now: later readings and changes leave
+    // this copy alone, so a search can walk it as far as it is asked to.
+    std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_; }
+
+    // As the last reading that saw the slot's name gave them.
+    std::uint8_t typeOf(Slot slot) const { return names_[slot].type & TypeBits; }
+    bool hiddenOf(Slot slot) const { return (names_[slot].type & HiddenBit) != 0; }
 
     // NUL-terminated, as the host calls take it.
     const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
@@ -78,16 +90,23 @@ private:
     Slot addName(std::uint32_t host, std::uint8_t kind);
     void indexHostName(Slot slot, std::uint32_t hash);
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
-    void settleNewNames(const std::vector<Slot>& unsettled);
+    // Empties `unsettled` on the way.
+    void settleNewNames(std::vector<Slot>& unsettled);
     void sortByDosName(std::vector<Slot>& slots) const;
+    // In the byte order of the host names, which decides between names that clash.
+    void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
     std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
     bool dosNameTaken(const char (&dosName)[DosNameSize]);
+    // The present order to change, copied first while a search holds it.
+    std::vector<Slot>& present();
+    void clearPresent();
 
     std::vector<char> text_;
     std::vector<Name> names_;
-    std::vector<Slot> present_;      // in DOS name order
+    // In DOS name order; shared with the searches that walk it.
+    std::shared_ptr<std::vector<Slot>> present_ = std::make_shared<std::vector<Slot>>();
     std::vector<Slot> unsettled_;    // of the reading in progress
     std::vector<Indexed> hostIndex_;  // open addressing: host name -> newest slot
     std::size_t indexed_ = 0;

@@ -80,6 +80,7 @@ void fillStamp(const struct stat& status, DirectoryStamp& stamp) {
     stamp.inode = status.st_ino;
     stamp.modified = status.st_mtim;
     stamp.changed = status.st_ctim;
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct DirectoryStamp {
     timespec modified{};
     timespec changed{};
     timespec takenAt{};  // the clock when the stamp was taken (just before)
+    // The directory's own size: on most file systems it grows with its
+    // entries, which makes it a fair guess of the room a reading needs.
+    std::uint64_t size = 0;
 };
 
 // The same directory with the same times.

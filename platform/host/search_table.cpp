@@ -12,7 +12,9 @@ constexpr std::size_t SlotAt = 1;
 constexpr std::size_t GenerationAt = 2;
 constexpr std::size_t PositionAt = 4;
 constexpr std::size_t MaskAt = 8;
-static_assert(MaskAt < sizeof(SearchRecord::reserved));
+constexpr std::size_t RequiredAt = 9;
+constexpr std::size_t RefusedAt = 10;
+static_assert(RefusedAt < sizeof(SearchRecord::reserved));
 
 }  // namespace
 
@@ -23,6 +25,8 @@ void storeSearch(const SearchState& state, SearchRecord& record) {
     std::memcpy(record.reserved + GenerationAt, &state.generation, sizeof state.generation);
     std::memcpy(record.reserved + PositionAt, &state.position, sizeof state.position);
     record.reserved[MaskAt] = state.mask;
+    record.reserved[RequiredAt] = state.keep.required;
+    record.reserved[RefusedAt] = state.keep.refused;
 }
 
 std::optional<SearchState> loadSearch(const SearchRecord& record) {
@@ -32,6 +36,8 @@ std::optional<SearchState> loadSearch(const SearchRecord& record) {
     std::memcpy(&state.generation, record.reserved + GenerationAt, sizeof state.generation);
     std::memcpy(&state.position, record.reserved + PositionAt, sizeof state.position);
     state.mask = record.reserved[MaskAt];
+    state.keep.required = record.reserved[RequiredAt];
+    state.keep.refused = record.reserved[RefusedAt];
     return state;
 }
 

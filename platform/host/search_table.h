@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -24,15 +25,18 @@ struct DotEntry {
 };
 
 // What one search walks through: "." and ".." (none at a drive's root), then
-// the entries that may match, as named when the search started. Each of
-// those is looked at (stat) only when the search comes to it.
+// the directory's entries as named when the search started, in DOS name
+// order. Each is matched against the pattern, and looked at (stat) when it
+// matches, only when the search comes to it: a caller that stops early pays
+// for no more than it took.
 struct SearchSource {
     std::vector<DotEntry> dots;
     const NameTable* names = nullptr;
-    std::vector<NameTable::Slot> entries;
+    std::shared_ptr<const std::vector<NameTable::Slot>> entries;
+    dos::FcbName pattern{};
     Descriptor directory;  // the directory searched, for the stat of each entry
 
-    std::size_t size() const { return dots.size() + entries.size(); }
+    std::size_t size() const { return dots.size() + entries->size(); }
 };
 
 struct SearchState {
@@ -40,6 +44,7 @@ struct SearchState {
     std::uint16_t generation = 0;
     std::uint32_t position = 0;  // the next entry to look at
     std::uint8_t mask = 0;
+    SearchKeep keep;
 };
 
 void storeSearch(const SearchState& state, SearchRecord& record);

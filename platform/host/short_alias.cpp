@@ -1,6 +1,7 @@
 #include "platform/host/short_alias.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/cp437.h"
 #include "platform/dos/short_name.h"
@@ -8,7 +9,6 @@
 namespace platform::host {
 namespace {
 
-constexpr unsigned PlainAttempts = 4;
 constexpr std::size_t HashedPrefixLength = 2;
 
 // The code page 437 byte of the character at the front of `text`, which it
@@ -55,27 +55,51 @@ OwnName ownName(std::string_view hostName) {
 }
 
 AliasBasis aliasBasis(std::string_view hostName) {
+    // Each code page 437 byte as it stands in an alias: upper case, or '_'
+    // for one MS-DOS forbids. Made once: every name of a directory of many
+    // long names comes through here.
+    static const auto aliasByte = [] {
+        std::array<char, 256> table{};
+        for (int code = 0; code < 256; ++code) {
+            auto byte = static_cast<std::uint8_t>(code);
+            table[code] = dos::isNameCharacter(byte) ? static_cast<char>(dos::upperCase(byte)) : '_';
+        }
+        return table;
+    }();
     AliasBasis basis;
     // Folded to 16 bits: the same name always gives the same hashed alias.
     std::uint32_t hash = nameHash(hostName);
     basis.hash = static_cast<std::uint16_t>(hash ^ (hash >> 16));
-    std::string characters;
+    // The characters in a buffer on the stack: host names are at most 255
+    // bytes, and each gives at most one character.
+    constexpr std::size_t Room = 256;
+    char stackRoom[Room];
+    std::string heapRoom;
+    char* characters = stackRoom;
+    if (hostName.size() > Room) {
+        heapRoom.resize(hostName.size());
+        characters = heapRoom.data();
+    }
+    std::size_t length = 0;
     std::string_view rest = hostName;
     while (!rest.empty()) {
-        int code = nextCharacter(rest);
-        if (code == ' ') continue;
-        if (code == '.') {
-            characters += '.';
-            continue;
+        auto first = static_cast<unsigned char>(rest.front());
+        int code = first;
+        if (first < 0x80) {
+            rest.remove_prefix(1);
+        } else {
+            code = nextCharacter(rest);
         }
-        auto byte = static_cast<std::uint8_t>(code);
-        characters += code < 0 || !dos::isNameCharacter(byte) ? '_' : static_cast<char>(dos::upperCase(byte));
+        if (code == ' ') continue;
+        characters[length++] = code == '.' ? '.' : code < 0 ? '_' : aliasByte[static_cast<std::uint8_t>(code)];
     }
-    std::size_t first = characters.find_first_not_of('.');
-    characters.erase(0, first == std::string::npos ? characters.size() : first);
-    std::size_t lastDot = characters.rfind('.');
-    std::string base = characters.substr(0, lastDot);
-    if (lastDot != std::string::npos) basis.extension = characters.substr(lastDot + 1, dos::ExtensionLength);
+    std::string_view kept(characters, length);
+    std::size_t firstKept = kept.find_first_not_of('.');
+    kept.remove_prefix(firstKept == std::string_view::npos ? kept.size() : firstKept);
+    std::size_t lastDot = kept.rfind('.');
+    if (lastDot != std::string_view::npos) basis.extension = kept.substr(lastDot + 1, dos::ExtensionLength);
+    std::string_view base = kept.substr(0, lastDot);
+    basis.base.reserve(base.size());
     for (char c : base)
         if (c != '.') basis.base += c;
     if (basis.base.empty()) basis.base = "_";
@@ -86,10 +110,10 @@ std::string aliasCandidate(const AliasBasis& basis, unsigned attempt) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string stem = basis.base;
     unsigned number = attempt;
-    if (attempt > PlainAttempts) {
+    if (attempt > PlainAliasAttempts) {
         stem = basis.base.substr(0, HashedPrefixLength);
         for (int shift = 12; shift >= 0; shift -= 4) stem += Hex[(basis.hash >> shift) & 0xF];
-        number = attempt - PlainAttempts;
+        number = attempt - PlainAliasAttempts;
     }
     std::string tail = "~" + std::to_string(number);
     std::string name = stem.substr(0, dos::BaseLength - tail.size()) + tail;

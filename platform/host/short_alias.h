@@ -48,4 +48,9 @@ AliasBasis aliasBasis(std::string_view hostName);
 // trying every number in turn.
 std::string aliasCandidate(const AliasBasis& basis, unsigned attempt);
 
+// Attempts 1 to PlainAliasAttempts give the plain form, the later ones the
+// hashed form. Two bases whose candidates agree at the first attempt of a
+// form agree at every attempt of that form.
+inline constexpr unsigned PlainAliasAttempts = 4;
+
 }  // namespace platform::host

@@ -16,6 +16,17 @@ std::uint32_t cellAt(const std::vector<std::uint8_t>& cells, int index) {
     return cells[at] | static_cast<std::uint32_t>(cells[at + 1]) << 8;
 }
 
+// Two ANSI attribute selections (ESC [ ... m) as one, with both lists of
+// parameters: the same effect in fewer bytes. Others go as they are.
+std::string joinedSelections(const std::string& first, const std::string& second) {
+    auto isSelection = [](const std::string& text) {
+        return text.size() > 3 && text.compare(0, 2, "\x1b[") == 0 && text.back() == 'm' &&
+               text.find_first_not_of("0123456789;", 2) == text.size() - 1;
+    };
+    if (!isSelection(first) || !isSelection(second)) return first + second;
+    return first.substr(0, first.size() - 1) + ';' + second.substr(2);
+}
+
 }  // namespace
 
 CellPainter::CellPainter(TerminalControls controls, ColourDepth depth)
@@ -41,6 +52,8 @@ std::string CellPainter::moveTo(int row, int column) {
     if (row == fromRow && column == fromColumn) return {};
     if (row == 0 && column == 0 && !controls_.home.empty()) return controls_.home;
     if (row == fromRow && column == 0) return "\r";
+    // The start of the next row: carriage return and one line down.
+    if (row == fromRow + 1 && fromRow >= 0 && column == 0 && !controls_.down.empty()) return "\r" + controls_.down;
     return controls_.moveTo(row, column);
 }
 
@@ -57,8 +70,10 @@ std::string CellPainter::changeStyle(const CellStyle& style) {
     if (style.bold && !style_.bold) out += controls_.bold;
     if (style.blink && !style_.blink) out += controls_.blink;
     if (style.reverse && !style_.reverse) out += controls_.reverse;
-    if (colours && style.foreground != style_.foreground) out += controls_.foreground(style.foreground);
-    if (colours && style.background != style_.background) out += controls_.background(style.background);
+    std::string foreground, background;
+    if (colours && style.foreground != style_.foreground) foreground = controls_.foreground(style.foreground);
+    if (colours && style.background != style_.background) background = controls_.background(style.background);
+    out += joinedSelections(foreground, background);
     style_ = style;
     return out;
 }
@@ -77,18 +92,38 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
         end = total;
     }
     const int visibleEnd = std::min({end, total, std::min(terminalRows, total / ScreenColumns) * ScreenColumns});
+    std::vector<int> changed;
     for (int index = std::max(first, 0); index < visibleEnd; ++index) {
         const int row = index / ScreenColumns;
         const int column = index % ScreenColumns;
-        const std::uint32_t wanted = cellAt(cells, index);
-        if (column >= terminalColumns || shown_[static_cast<std::size_t>(index)] == wanted) continue;
+        if (column >= terminalColumns || shown_[static_cast<std::size_t>(index)] == cellAt(cells, index)) continue;
         if (controls_.lastCellScrolls && row == terminalRows - 1 && column == terminalColumns - 1) continue;
-        out += moveTo(row, column);
-        out += changeStyle(cellStyle(static_cast<std::uint8_t>(wanted >> 8), depth_));
-        appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(wanted & 0xFF)));
-        shown_[static_cast<std::size_t>(index)] = wanted;
-        // At the right margin terminals differ on where the cursor stands.
-        if (++column_ >= terminalColumns) row_ = column_ = -1;
+        changed.push_back(index);
+    }
+    // The cells of one style at a time, in screen order, starting with the
+    // style the terminal has now: a highlight that moves costs one change of
+    // colours, not two, and a frame changes colours once per style.
+    std::vector<int> later;
+    while (!changed.empty()) {
+        auto styleOf = [&](int index) { return cellStyle(static_cast<std::uint8_t>(cellAt(cells, index) >> 8), depth_); };
+        CellStyle wanted = styleOf(changed.front());
+        if (styleKnown_ && std::any_of(changed.begin(), changed.end(), [&](int index) { return styleOf(index) == style_; }))
+            wanted = style_;
+        later.clear();
+        for (int index : changed) {
+            if (!(styleOf(index) == wanted)) {
+                later.push_back(index);
+                continue;
+            }
+            out += moveTo(index / ScreenColumns, index % ScreenColumns);
+            out += changeStyle(wanted);
+            const std::uint32_t cell = cellAt(cells, index);
+            appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(cell & 0xFF)));
+            shown_[static_cast<std::size_t>(index)] = cell;
+            // At the right margin terminals differ on where the cursor stands.
+            if (++column_ >= terminalColumns) row_ = column_ = -1;
+        }
+        changed.swap(later);
     }
     return out;
 }

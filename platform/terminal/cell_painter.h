@@ -19,6 +19,7 @@ struct TerminalControls {
     std::string plain;  // every attribute and colour off
     std::string bold, blink, reverse;
     std::string clearScreen;
+    std::string down;  // one row down, in the same column (empty: not known)
     std::string hideCursor, showCursor;
     bool lastCellScrolls = false;  // writing the bottom right cell scrolls the screen
 };

@@ -17,7 +17,11 @@ Key CursesKeyboard::readKey() {
         if (gone_) return Key{27, scan::Esc};
         // Continued after a stop: the terminal was the shell's meanwhile.
         if (takeContinued()) screen_.windowResized();
-        if (pending_.empty()) readInputs();
+        if (pending_.empty()) {
+            // The program waits for a key: what it drew goes out now, in one piece.
+            screen_.flush();
+            readInputs();
+        }
         if (pending_.empty()) continue;
         const DecodedKey decoded = decodeKey(pending_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -58,9 +59,22 @@ void CursesScreen::send(const std::string& bytes) {
 }
 
 void CursesScreen::show(int first, int end) {
-    if (!fits_) return;
-    std::string bytes = painter_.update(cells_.bytes(), first, end, LINES, COLS);
+    if (first < end && pendingFirst_ < pendingEnd_) {
+        pendingFirst_ = std::min(pendingFirst_, first);
+        pendingEnd_ = std::max(pendingEnd_, end);
+    } else if (first < end) {
+        pendingFirst_ = first;
+        pendingEnd_ = end;
+    }
+    pending_ = true;
+}
+
+void CursesScreen::flush() {
+    if (!pending_ || !fits_) return;
+    std::string bytes = painter_.update(cells_.bytes(), pendingFirst_, pendingEnd_, LINES, COLS);
     bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0);
+    pending_ = false;
+    pendingFirst_ = pendingEnd_ = 0;
     send(bytes);
 }
 
@@ -101,10 +115,12 @@ void CursesScreen::windowResized() {
     painter_.forget();
     if (!alternateScreen_) setEndSequences(painter_.endSequences(LINES));
     fits_ = windowFits();
-    if (fits_)
+    if (fits_) {
         show(0, cells_.count());
-    else
+        flush();
+    } else {
         showNotice();
+    }
 }
 
 }  // namespace platform

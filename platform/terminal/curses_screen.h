@@ -10,8 +10,10 @@ namespace platform {
 
 // The text screen kept as cells and shown in the terminal. Curses owns the
 // terminal (its modes, the alternate screen, its size); the cells reach it
-// through the painter, which sends only what changed. Every operation shows
-// its result at once, as writes into video memory would. The cells stay the
+// through the painter, which sends only what changed. What the operations
+// change is shown when the program next waits for a key (flush), in one
+// write: a whole frame goes out at once and each cell in it once, however
+// often the program wrote it meanwhile. The cells stay the
 // truth: while the window is too small to show them they are kept, and shown
 // in full as soon as it is large enough again.
 class CursesScreen final : public TextScreen {
@@ -35,6 +37,9 @@ public:
     // drawn again.
     void windowResized();
 
+    // Sends what changed since the last flush.
+    void flush();
+
     // False while the window is too small and the notice shows instead.
     bool fits() const { return fits_; }
 
@@ -42,7 +47,7 @@ public:
     static void endSession();
 
 private:
-    // Sends cells [first, end) where they changed, and the cursor.
+    // Cells [first, end) and the cursor are to be shown at the next flush.
     void show(int first, int end);
     void showNotice();
     static bool windowFits();
@@ -54,6 +59,11 @@ private:
     CursorShape cursor_{};
     bool fits_ = true;
     bool alternateScreen_;
+    // What the next flush looks at: cells [pendingFirst_, pendingEnd_), and
+    // the cursor when pending_.
+    int pendingFirst_ = 0;
+    int pendingEnd_ = 0;
+    bool pending_ = false;
 };
 
 }  // namespace platform

@@ -85,6 +85,8 @@ TerminalControls terminalControls() {
     controls.blink = capability("blink");
     controls.reverse = capability("rev");
     controls.clearScreen = capability("clear");
+    // A line feed moves down only: curses has turned off its translation (nonl).
+    controls.down = capability("cud1");
     controls.hideCursor = capability("civis");
     controls.showCursor = capability("cnorm");
     controls.lastCellScrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;

@@ -1,6 +1,7 @@
 // Converts one header file of 32,000 records and copies the same file with a
 // plain copy that ends with fsync; prints both times and their ratio. The
-// goal is a conversion of at most 1.5 times the copy.
+// goal is a conversion of at most 1.35 times the copy (the new file alone is
+// 1.31 times the old one's bytes).
 // Usage: convert_bench [records [areas]]
 // Another record count shows how the ratio scales with the file; an area
 // count gives the installation that many areas of `records` records each
@@ -168,7 +169,9 @@ int main(int argc, char** argv) {
     std::printf("conversion:         %8.1f ms\n", conversion);
     std::printf("per area:           %8.3f ms\n", conversion / static_cast<double>(areas));
     std::printf("plain copy + fsync: %8.1f ms\n", copy);
-    std::printf("ratio:              %8.2f (goal: at most 1.50)\n", conversion / copy);
+    constexpr double Goal = 1.35;
+    std::printf("ratio:              %8.2f (goal: at most %.2f: %s)\n", conversion / copy, Goal,
+                conversion / copy <= Goal ? "met" : "MISSED");
     std::printf("one more conversion, %.1f ms, by platform calls:\n", timedConversion);
     std::printf("  closes (last block, fsync of file and directory): %8.1f ms\n", closing);
     std::printf("  renames (with directory fsync):                   %8.1f ms\n", renaming);

@@ -292,3 +292,69 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
     }
     EXPECT_EQ(dos->findNext(record), DosError::NoMoreFiles);
 }
+
+TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
+    // What a lister keeps of a plain search, in the same order: a link to a
+    // directory counts as a directory, a read-only file as read-only.
+    TempDrives drives;
+    fillDrive(drives);
+    drives.makeSymlink('C', "sub/to inner", "inner");
+    drives.makeSymlink('C', "sub/to a", "A.TXT");
+    auto dos = drives.open('C', "sub");
+    ASSERT_NE(dos, nullptr);
+    constexpr std::uint8_t Unlisted = platform::AttrVolume | platform::AttrSystem | platform::AttrHidden |
+                                      platform::AttrReadOnly;
+    struct Case {
+        const char* pattern;
+        std::uint8_t mask;
+        platform::SearchKeep keep;
+    } cases[] = {
+        {"*.*", Everything, {platform::AttrDirectory, 0}},
+        {"*.*", platform::AnyFileMask, {0, Unlisted}},
+        {"*.TXT", platform::AnyFileMask, {0, Unlisted}},
+        {"*.*", Everything, {platform::AttrHidden, platform::AttrDirectory}},
+        {"*.*", Everything, {platform::AttrSystem, 0}},
+        {"LOCKED.TXT", Everything, {0, platform::AttrReadOnly}},
+        {"INNER", Everything, {platform::AttrDirectory, 0}},
+    };
+    for (const auto& c : cases) {
+        Names expected;
+        SearchRecord record{};
+        for (auto error = dos->findFirst(c.pattern, c.mask, record); error == DosError::None;
+             error = dos->findNext(record)) {
+            bool kept = (record.attribute & c.keep.required) == c.keep.required && (record.attribute & c.keep.refused) == 0;
+            if (kept) expected.emplace_back(record.name);
+        }
+        Names kept;
+        for (auto error = dos->findFirstKept(c.pattern, c.mask, c.keep, record); error == DosError::None;
+             error = dos->findNext(record))
+            kept.emplace_back(record.name);
+        EXPECT_EQ(kept, expected) << c.pattern << " required " << int(c.keep.required) << " refused "
+                                  << int(c.keep.refused);
+    }
+    SearchRecord record{};
+    Names directories;
+    for (auto error = dos->findFirstKept("*.*", Everything, {platform::AttrDirectory, 0}, record);
+         error == DosError::None; error = dos->findNext(record))
+        directories.emplace_back(record.name);
+    EXPECT_EQ(directories, (Names{".", "..", "CACHE~1", "INNER", "TOINNE~1"}));
+}
+
+TEST(HostDosSearch, SearchGoesOnOverTheNamesItStartedWith) {
+    // Another search reads the changed directory again; the one under way
+    // walks on over the names as they were when it started.
+    TempDrives drives;
+    drives.addDrive('C');
+    for (const char* name : {"a.txt", "c.txt", "e.txt"}) drives.makeFile('C', name);
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    SearchRecord first{};
+    ASSERT_EQ(dos->findFirst("*.*", Everything, first), DosError::None);
+    EXPECT_STREQ(first.name, "A.TXT");
+    drives.makeFile('C', "b.txt");
+    drives.makeFile('C', "d.txt");
+    EXPECT_EQ(searchNames(*dos, "*.*", Everything), (Names{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"}));
+    Names rest;
+    while (dos->findNext(first) == DosError::None) rest.emplace_back(first.name);
+    EXPECT_EQ(rest, (Names{"C.TXT", "E.TXT"}));
+}

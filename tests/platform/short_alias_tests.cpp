@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -122,4 +123,39 @@ TEST(ShortAlias, SameContentsGiveSameNames) {
     auto backward = settle(second, reversed);
     std::reverse(backward.begin(), backward.end());
     EXPECT_EQ(forward, backward);
+}
+
+TEST(ShortAlias, EachAliasIsTheFirstFreeCandidate) {
+    // Names that share alias forms, beside real names that look like their
+    // aliases: each alias must be the first candidate, from attempt 1, that
+    // no name before it in sorted order took. All start alike, as the names
+    // of one program often do.
+    std::vector<std::string> ownNames = {"MAILME~3.TEX", "MAILNO~1.TXT", "MAILNO~4.TXT"};
+    std::vector<std::string> longNames;
+    for (int i = 0; i < 3000; ++i) {
+        longNames.push_back("mail message " + std::to_string(i) + ".text");
+        if (i % 3 == 0) longNames.push_back("mail note book " + std::to_string(i) + ".txt");
+        if (i % 7 == 0) longNames.push_back("mail messages " + std::to_string(i) + ".text");
+    }
+    std::vector<std::string> sorted = longNames;
+    std::sort(sorted.begin(), sorted.end());
+    std::set<std::string> taken(ownNames.begin(), ownNames.end());
+    std::map<std::string, std::string> expected;
+    for (const auto& name : sorted) {
+        auto basis = platform::host::aliasBasis(name);
+        for (unsigned attempt = 1;; ++attempt) {
+            std::string alias = platform::host::aliasCandidate(basis, attempt);
+            if (taken.insert(alias).second) {
+                expected[name] = alias;
+                break;
+            }
+        }
+    }
+    for (const auto& name : ownNames) expected[name] = name;
+
+    std::vector<std::string> hostNames = longNames;
+    hostNames.insert(hostNames.begin() + 100, ownNames.begin(), ownNames.end());
+    NameTable names;
+    auto dosNames = settle(names, hostNames);
+    for (std::size_t i = 0; i < hostNames.size(); ++i) ASSERT_EQ(dosNames[i], expected[hostNames[i]]) << hostNames[i];
 }

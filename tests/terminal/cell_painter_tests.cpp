@@ -27,6 +27,7 @@ TerminalControls readableControls(bool lastCellScrolls = false) {
     controls.blink = "<K>";
     controls.reverse = "<R>";
     controls.clearScreen = "<C>";
+    controls.down = "<d>";
     controls.hideCursor = "<h>";
     controls.showCursor = "<s>";
     controls.lastCellScrolls = lastCellScrolls;
@@ -85,7 +86,7 @@ TEST(CellPainter, SendsOnlyTheCellsThatChanged) {
         {"a run runs on into the next row", ColourDepth::Sixteen,
          {[](Screen& s) { s.write(3, 79, "abcd", 0x07); }}, "<3,79>ab<4,1>cd"},
         {"colours go with the first cell that needs them and stay", ColourDepth::Sixteen,
-         {[](Screen& s) { s.write(5, 1, "ab", 0x17); }, [](Screen& s) { s.write(6, 1, "cd", 0x17); }}, "<6,1>cd"},
+         {[](Screen& s) { s.write(5, 1, "ab", 0x17); }, [](Screen& s) { s.write(6, 1, "cd", 0x17); }}, "\r<d>cd"},
         {"the highlight moves down", ColourDepth::Sixteen,
          {[](Screen& s) {
               s.write(5, 1, "one", 0x17);
@@ -95,7 +96,20 @@ TEST(CellPainter, SendsOnlyTheCellsThatChanged) {
               s.write(6, 1, "two", 0x17);
               s.write(7, 1, "six", 0x70);
           }},
-         "\r<f7><b4>two<7,1><f0><b7>six"},
+         "\r<d>six<6,1><f7><b4>two"},
+        {"the start of the next row", ColourDepth::Sixteen,
+         {[](Screen& s) { s.write(9, 5, "x", 0x07); }, [](Screen& s) { s.write(10, 1, "y", 0x07); }}, "\r<d>y"},
+        {"one style at a time, the present one first", ColourDepth::Sixteen,
+         {[](Screen& s) {
+              s.write(5, 1, "a", 0x17);
+              s.write(5, 2, "b", 0x70);
+          },
+          [](Screen& s) {
+              s.write(5, 1, "c", 0x70);
+              s.write(5, 2, "d", 0x17);
+              s.write(5, 3, "e", 0x70);
+          }},
+         "\rc<5,3>e<5,2><f7><b4>d"},
         {"back to column 1 of the same row", ColourDepth::Sixteen,
          {[](Screen& s) { s.write(9, 5, "x", 0x07); }, [](Screen& s) { s.write(9, 1, "y", 0x07); }}, "\ry"},
         {"home", ColourDepth::Sixteen, {[](Screen& s) { s.write(1, 1, "z", 0x07); }}, "<H>z"},
@@ -122,7 +136,7 @@ TEST(CellPainter, SendsOnlyTheCellsThatChanged) {
              s.write(7, 1, "cd", 0x70);
              s.write(8, 1, "ef", 0x17);
          }},
-         "<6,1>ab<7,1><R>cd<8,1><0>ef"},
+         "<6,1>ab<8,1>ef<7,1><R>cd"},
     };
     for (const auto& c : cases) {
         CellPainter painter(readableControls(), c.depth);
@@ -184,4 +198,27 @@ TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
     screen.write(4, 5, "y", 0x07);
     painter.update(screen.cells, 0, 2000, 25, 80);
     EXPECT_EQ(painter.cursor(false), "");
+}
+
+TEST(CellPainter, ColoursGoInOneSelectionWhereTheTerminalTakesIt) {
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> foreground, background;
+        std::string expected;
+    } cases[] = {
+        {"ANSI selections joined", [](int c) { return "\x1b[3" + std::to_string(c) + "m"; },
+         [](int c) { return "\x1b[4" + std::to_string(c) + "m"; }, "\x1b[32;44m"},
+        {"others as they are", [](int c) { return "\x1b[3" + std::to_string(c) + "m"; },
+         [](int c) { return "<b" + std::to_string(c) + ">"; }, "\x1b[32m<b4>"},
+    };
+    for (const auto& c : cases) {
+        TerminalControls controls = readableControls();
+        controls.foreground = c.foreground;
+        controls.background = c.background;
+        CellPainter painter(controls, ColourDepth::Sixteen);
+        Screen screen;
+        painter.update(screen.cells, 0, 0, 25, 80);
+        screen.write(3, 3, "x", 0x12);
+        EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "<3,3>" + c.expected + "x") << c.name;
+    }
 }
