@@ -242,6 +242,8 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
     for (;;) {
         drawTitleBarBusy(screen);
         drawStatusBar(screen);
+        // The busy mark is seen while the list is built, however long that takes.
+        screen.present();
         leaveUnlistedDirectory(dos);
         buildEntryList(dos, state.FileMask, state.List);
         drawTitleBarPath(screen, dos.currentDirectory());

@@ -63,6 +63,12 @@ public:
 
     virtual CursorShape cursorShape() const = 0;
     virtual void setCursorShape(CursorShape shape) = 0;
+
+    // Shows at once what was written so far. A screen may hold its changes
+    // back until the program waits for a key; a program about to be busy
+    // without reading one (listing a large or slow directory) calls this so
+    // that what it drew meanwhile is seen.
+    virtual void present() {}
 };
 
 }  // namespace platform

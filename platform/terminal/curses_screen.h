@@ -11,7 +11,7 @@ namespace platform {
 // The text screen kept as cells and shown in the terminal. Curses owns the
 // terminal (its modes, the alternate screen, its size); the cells reach it
 // through the painter, which sends only what changed. What the operations
-// change is shown when the program next waits for a key (flush), in one
+// change is shown when the program next waits for a key or presents (flush), in one
 // write: a whole frame goes out at once and each cell in it once, however
 // often the program wrote it meanwhile. The cells stay the
 // truth: while the window is too small to show them they are kept, and shown
@@ -39,6 +39,7 @@ public:
 
     // Sends what changed since the last flush.
     void flush();
+    void present() override { flush(); }
 
     // False while the window is too small and the notice shows instead.
     bool fits() const { return fits_; }

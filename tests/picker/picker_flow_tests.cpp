@@ -6,6 +6,7 @@
 
 #include "picker/picker_flow.h"
 #include "tests/support/failing_dos.h"
+#include "tests/support/forwarding_dos.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/recorded_console.h"
 #include "tests/support/scripted_keys.h"
@@ -124,6 +125,33 @@ TEST(PickerFlow, EnterOnDriveRootParentAndDirectoryLines) {
         EXPECT_EQ(highlighted(screen), c.highlighted) << c.name;
         EXPECT_EQ(screen.cursorShape().start & platform::CursorHiddenBit, platform::CursorHiddenBit) << c.name;
     }
+}
+
+// A terminal may hold drawing back until a key is awaited; the busy mark must
+// still be seen while a list is built, however long that takes.
+TEST(PickerFlow, BusyMarkShownWhileTheListIsBuilt) {
+    class WatchedDos : public ForwardingDos {
+    public:
+        WatchedDos(platform::DosServices& inner, const MemoryScreen& screen) : ForwardingDos(inner), screen_(screen) {}
+        platform::DosError findFirst(std::string_view pattern, std::uint8_t mask,
+                                     platform::SearchRecord& record) override {
+            seen.push_back(screen_.presentedTitleRow());
+            return ForwardingDos::findFirst(pattern, mask, record);
+        }
+        std::vector<std::string> seen;  // the title row shown at each search
+
+    private:
+        const MemoryScreen& screen_;
+    };
+    TempDrives drives;
+    makeMachine(drives);
+    auto dos = drives.open('C', "MAIL");
+    ASSERT_NE(dos, nullptr);
+    MemoryScreen screen;
+    WatchedDos watched(*dos, screen);
+    runWith(watched, screen, {keys::Enter});  // to C:\, a second list
+    ASSERT_FALSE(watched.seen.empty());
+    for (const std::string& row : watched.seen) EXPECT_EQ(row.substr(3, 1), "\x04") << row;
 }
 
 TEST(PickerFlow, KeysThatChangeNothing) {

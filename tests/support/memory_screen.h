@@ -20,6 +20,10 @@ public:
     std::uint8_t characterAt(int row, int column) const;
     std::uint8_t attributeAt(int row, int column) const;
 
+    // Row 1's characters as of the last present(): what a terminal that holds
+    // its changes back would show meanwhile (empty before any present()).
+    const std::string& presentedTitleRow() const { return presentedTitleRow_; }
+
     // Cells written so far by writeCells, fillCells, copyRowsIn and clear.
     long cellsWritten() const { return cellsWritten_; }
 
@@ -41,6 +45,7 @@ public:
     void clear() override;
     platform::CursorShape cursorShape() const override { return cursor_; }
     void setCursorShape(platform::CursorShape shape) override { cursor_ = shape; }
+    void present() override { presentedTitleRow_ = rowText(1); }
 
 private:
     // Offset of a cell in `cells()`; throws when the cell is off the screen.
@@ -54,4 +59,5 @@ private:
     platform::CursorShape cursor_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
+    std::string presentedTitleRow_;
 };
