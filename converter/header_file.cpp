@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "converter/error_report.h"
 #include "platform/dos/short_name.h"
@@ -26,16 +27,39 @@ std::uint32_t workFileLength(std::uint32_t count) {
                                                                std::numeric_limits<std::uint32_t>::max()));
 }
 
+// Records go in batches large enough for the files to pass them straight from
+// and to the disk (above their 64 KiB blocks): each record is then moved once
+// in memory, by its conversion.
+constexpr std::uint32_t BatchRecords = 512;
+
 void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint32_t count) {
     constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
-    for (std::uint32_t n = 1; n <= count; ++n) {
-        NewHeaderRecord wide = convertHeaderRecord(readRecord<OldHeaderRecord>(dos, header, n, Step::ReadOldRecord));
-        std::uint64_t position = std::uint64_t{n - 1} * NewHeaderRecordLength;
-        // A file cannot grow past 4 GB; wrapping the position would overwrite earlier records.
-        if (position + NewHeaderRecordLength - 1 > LastPosition)
-            throw RunFailure{DosError::DiskFull, Step::WriteNewRecord};
-        must(dos.writeAt(work, static_cast<std::uint32_t>(position), wide.bytes.data(), NewHeaderRecordLength),
-             Step::WriteNewRecord);
+    const std::uint32_t batch = std::min(BatchRecords, count);
+    std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
+    std::vector<char> wide(std::size_t{batch} * NewHeaderRecordLength);
+    for (std::uint32_t first = 1; first <= count && first != 0; first += batch) {
+        const std::uint32_t records = std::min(batch, count - first + 1);
+        const std::uint32_t oldBytes = records * std::uint32_t{OldHeaderRecordLength};
+        const std::uint32_t got = must(
+            dos.readAt(header, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
+            Step::ReadOldRecord);
+        // What lies past the end of the file reads as zero bytes.
+        std::fill(old.begin() + std::min(got, oldBytes), old.begin() + oldBytes, '\0');
+        for (std::uint32_t k = 0; k < records; ++k)
+            convertHeaderBytes(old.data() + std::size_t{k} * OldHeaderRecordLength,
+                               wide.data() + std::size_t{k} * NewHeaderRecordLength);
+        // A file cannot grow past 4 GB; wrapping the position would overwrite
+        // earlier records. The records that fit are written, then the first
+        // that does not is reported.
+        const std::uint64_t position = std::uint64_t{first - 1} * NewHeaderRecordLength;
+        const std::uint64_t room = position > LastPosition ? 0 : LastPosition - position + 1;
+        const std::uint32_t fitting =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(records, room / NewHeaderRecordLength));
+        if (fitting > 0)
+            must(dos.writeAt(work, static_cast<std::uint32_t>(position), wide.data(),
+                             fitting * std::uint32_t{NewHeaderRecordLength}),
+                 Step::WriteNewRecord);
+        if (fitting < records) throw RunFailure{DosError::DiskFull, Step::WriteNewRecord};
     }
 }
 

@@ -102,15 +102,19 @@ void updateConfigRecord(ConfigRecord& config) {
     putText(config.bytes.data(), LongTextField, config.text(ShortTextField));
 }
 
-NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old) {
-    NewHeaderRecord wide;
+void convertHeaderBytes(const char* old, char* wide) {
     // Unrolled over the moves, so that each copy has its size fixed.
     [&]<std::size_t... M>(std::index_sequence<M...>) {
         constexpr auto& Moves = HeaderMoves.moves;
-        ((std::memcpy(wide.bytes.data() + Moves[M].to, old.bytes.data() + Moves[M].from, Moves[M].copied),
-          std::memset(wide.bytes.data() + Moves[M].to + Moves[M].copied, ' ', Moves[M].blanks)),
+        ((std::memcpy(wide + Moves[M].to, old + Moves[M].from, Moves[M].copied),
+          std::memset(wide + Moves[M].to + Moves[M].copied, ' ', Moves[M].blanks)),
          ...);
     }(std::make_index_sequence<HeaderMoves.count>());
+}
+
+NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old) {
+    NewHeaderRecord wide;
+    convertHeaderBytes(old.bytes.data(), wide.bytes.data());
     return wide;
 }
 

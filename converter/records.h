@@ -79,4 +79,9 @@ void updateConfigRecord(ConfigRecord& config);
 // The old record with the From and To texts widened by 25 blanks each.
 NewHeaderRecord convertHeaderRecord(const OldHeaderRecord& old);
 
+// The same on raw bytes: OldHeaderRecordLength bytes at `old` become
+// NewHeaderRecordLength bytes at `wide`, so that records read in a batch
+// are moved once, straight into the batch to be written.
+void convertHeaderBytes(const char* old, char* wide);
+
 }  // namespace converter

@@ -133,6 +133,9 @@ TEST(Installation, AreaListAndHeaderFiles) {
     const std::string start = opening(config, "MORVEL.ARE");
     const std::string title = "General discussion about every";
     const std::string big = B::headerBytes(32'800 * 160, 4);
+    // Records are converted in batches: the last one short, its last record
+    // in part (100 of 160 bytes, counted as a whole one).
+    const std::string uneven = B::headerBytes(1'099 * 160 + 100, 5);
 
     const std::vector<Case> cases = {
         {"no area list: left empty, nothing converted", "", {{Cfg, config}},
@@ -172,6 +175,11 @@ TEST(Installation, AreaListAndHeaderFiles) {
          0, start + progress(title, "GENERAL.HDR") + closing(),
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general},
           {"MORVEL/GENERAL.HDR", widened(big, 32'800)}, {"MORVEL/GENERAL.BAK", big}}},
+        {"records in uneven batches, the last record in part", "",
+         {{Cfg, config}, {"MORVEL/MORVEL.ARE", general}, {"MORVEL/GENERAL.HDR", uneven}},
+         0, start + progress(title, "GENERAL.HDR") + closing(),
+         {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general},
+          {"MORVEL/GENERAL.HDR", widened(uneven, 1'100)}, {"MORVEL/GENERAL.BAK", uneven}}},
     };
     for (const Case& c : cases) check(c);
 }
