@@ -8,7 +8,7 @@ setup "$1" caller_script
 
 mkdir -p "$WORK/c/MAIL"
 printf 'dear Bob\r\n' >"$WORK/c/MAIL/My Letter to Bob.txt"
-touch -d '1995-02-01 10:30' "$WORK/c/MAIL" "$WORK/c/MAIL/My Letter to Bob.txt"
+touch -d "1995-02-01 10:30" "$WORK/c/MAIL" "$WORK/c/MAIL/My Letter to Bob.txt" "$WORK/c"
 cat >"$WORK/caller.sh" <<SCRIPT
 PATH="$BIN:\$PATH"
 mvfile '*.TXT'
@@ -25,6 +25,31 @@ SCRIPT
 
 start_program "cd '$WORK/c/MAIL' && MORVEL_DRIVES='C=$WORK/c' sh '$WORK/caller.sh'; echo script ended"
 assert_screen "the list of C:\\MAIL" <<'EOF'
+▒▒ C:\MAIL
+ ▒▒▒ C           <disk>
+ ►               <root>  02-01-95 10:30
+ ◄             <parent>  02-01-95 10:30
+ MYLETT~1.TXT        10  02-01-95 10:30
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+ Esc=Exit │ Select a file and press ◄┘
 EOF
 # From the parent line down to the one file, and Enter.
 keys Down Enter

@@ -81,7 +81,7 @@ fail() {
     echo "FAIL: $*" >&2
     if T has-session -t t 2>/dev/null; then
         echo "--- screen (escapes shown as ^[):" >&2
-        colours 2>/dev/null | cat -v >&2 || true
+        colours 2>/dev/null | sed -e "s/$(printf '\033')/^[/g" >&2 || true
     fi
     exit 1
 }
@@ -141,7 +141,7 @@ assert_same_colours() {
         i=$((i + 1))
         if [ $i -gt "$E2E_TRIES" ]; then
             echo "FAIL: $2 (- saved, + shown):" >&2
-            colours | diff -u "$1" - | tail -n +3 | cat -v >&2
+            colours | diff -u "$1" - | tail -n +3 | sed -e "s/$(printf '\033')/^[/g" >&2
             exit 1
         fi
         sleep 0.1
