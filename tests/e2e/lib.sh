@@ -22,8 +22,9 @@ setup() {
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e_$2.XXXXXX")
     chmod 755 "$WORK"
     E2E_SOCKET="e2e_$2_$$_${WORK##*.}"
-    # No status line: the pane is the whole 80 x 25 window.
-    printf 'set-option -g status off\n' >"$WORK/.tmux.conf"
+    # No status line: the pane is the whole 80 x 25 window. Commands run
+    # through sh, which says nothing when a program ends by a signal.
+    printf 'set-option -g status off\nset-option -g default-shell /bin/sh\n' >"$WORK/.tmux.conf"
     trap cleanup EXIT
     trap 'exit 1' INT TERM HUP
 }
@@ -112,6 +113,38 @@ wait_prompt() { retry "no shell prompt" last_line_is_prompt; }
 wait_status() {
     wait_file "$WORK/status"
     cat "$WORK/status"
+}
+
+# as_ordinary_user DIR: where the tests run as root (who reads every
+# directory), DIR is given to nobody and $AS_USER becomes the prefix that
+# runs a command as nobody; otherwise $AS_USER stays empty.
+AS_USER=""
+as_ordinary_user() {
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R 65534:65534 "$1"
+        AS_USER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    fi
+}
+
+# The command that runs mvfile in the host directory $1 with C: as $WORK/c,
+# as $AS_USER; its process id lands in $WORK/run/pid.
+picker_command() {
+    mkdir -p "$WORK/run"
+    chmod 777 "$WORK/run"
+    rm -f "$WORK/run/pid"
+    echo "cd '$1' && MORVEL_DRIVES='C=$WORK/c' $AS_USER sh -c 'echo \$\$ >$WORK/run/pid; exec $BIN/mvfile'"
+}
+# start_picker DIR: mvfile alone in a new pane.
+start_picker() {
+    start_program "$(picker_command "$1")"
+    wait_file "$WORK/run/pid"
+}
+# start_picker_in_shell DIR: mvfile as the foreground job of the shell that
+# start_shell began; its exit status lands in $WORK/status.
+start_picker_in_shell() {
+    rm -f "$WORK/status"
+    keys "clear; $(picker_command "$1"); echo \$? >$WORK/status" Enter
+    wait_file "$WORK/run/pid"
 }
 
 # assert_screen [WHAT] <<EOF: waits until the pane shows exactly the 25 rows
