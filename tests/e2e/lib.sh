@@ -21,7 +21,9 @@ setup() {
     BIN=$(cd "$1" && pwd)
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e_$2.XXXXXX")
     chmod 755 "$WORK"
-    E2E_SOCKET="e2e_$2_$$_${WORK##*.}"
+    E2E_NAME="e2e_$2_$$_${WORK##*.}"
+    E2E_SERVERS=0
+    E2E_SOCKET="$E2E_NAME.0"
     # No status line: the pane is the whole 80 x 25 window. Commands run
     # through sh, which says nothing when a program ends by a signal.
     printf 'set-option -g status off\nset-option -g default-shell /bin/sh\n' >"$WORK/.tmux.conf"
@@ -30,7 +32,7 @@ setup() {
 }
 
 cleanup() {
-    tmux -L "$E2E_SOCKET" kill-server 2>/dev/null || true
+    stop_server
     chmod -R u+rwx "$WORK" 2>/dev/null || true
     rm -rf "$WORK"
 }
@@ -54,14 +56,14 @@ start_shell() {
     wait_prompt
 }
 
-# A server still going away would take a new session with it.
+# Ends the tmux server and removes its socket, which tmux leaves behind. A
+# server still going away would take a new session with it, so the next one
+# gets a socket of its own.
 stop_server() {
     T kill-server 2>/dev/null || true
-    i=0
-    while [ -e "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET" ] && [ $i -lt 50 ]; do
-        i=$((i + 1))
-        sleep 0.1
-    done
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+    E2E_SERVERS=$((E2E_SERVERS + 1))
+    E2E_SOCKET="$E2E_NAME.$E2E_SERVERS"
 }
 
 # A terminal type the system describes; tmux's own name when it is known.
