@@ -25,8 +25,9 @@ setup() {
     E2E_SERVERS=0
     E2E_SOCKET="$E2E_NAME.0"
     # No status line: the pane is the whole 80 x 25 window. Commands run
-    # through sh, which says nothing when a program ends by a signal.
-    printf 'set-option -g status off\nset-option -g default-shell /bin/sh\n' >"$WORK/.tmux.conf"
+    # through sh, in a terminal type the system describes.
+    printf 'set-option -g status off\nset-option -g default-shell /bin/sh\nset-option -g default-terminal %s\n' \
+        "$(tmux_term)" >"$WORK/.tmux.conf"
     trap cleanup EXIT
     trap 'exit 1' INT TERM HUP
 }
