@@ -36,6 +36,7 @@ cat >"$WORK/list.screen" <<'EOF'
  Esc=Exit │ Select a file and press ◄┘
 EOF
 
+as_ordinary_user "$WORK/c"
 start_picker "$WORK/c/MAIL"
 assert_screen "the list" <"$WORK/list.screen"
 keys -H ff

@@ -15,6 +15,7 @@ done
 mkdir -p "$deep"
 touch -d "1995-02-01 10:30" "$deep" "$(dirname "$deep")"
 
+as_ordinary_user "$WORK/c"
 start_picker "$deep"
 assert_screen "the list in a deep directory" <<'EOF'
 ▒▒ C:\DEEP\DIRECTOR\DIRECTOR\DIRECTOR\DIRECTOR\DIRECTOR\DIRECTOR\DIRECTOR\DIRECT

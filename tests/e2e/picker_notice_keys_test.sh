@@ -9,6 +9,7 @@ mkdir -p "$WORK/c/MAIL"
 printf 'dear sir\r\n' >"$WORK/c/MAIL/LETTER.TXT"
 touch -d "1995-02-01 10:30" "$WORK/c/MAIL/LETTER.TXT" "$WORK/c/MAIL" "$WORK/c"
 
+as_ordinary_user "$WORK/c"
 start_picker "$WORK/c/MAIL"
 assert_screen "the list" <<'EOF'
 ▒▒ C:\MAIL

@@ -6,6 +6,7 @@
 setup "$1" picker_signals
 
 mkdir -p "$WORK/c/MAIL"
+as_ordinary_user "$WORK/c"
 # signal:what the shell that started the picker says of its end
 for case in "USR1:User defined signal 1" "PIPE:" "ALRM:Alarm clock" "USR2:User defined signal 2"; do
     signal=${case%%:*}

@@ -6,6 +6,7 @@
 setup "$1" picker_vt100
 
 mkdir -p "$WORK/c/MAIL"
+as_ordinary_user "$WORK/c"
 start_shell vt100
 start_picker_in_shell "$WORK/c/MAIL"
 wait_for 'Esc=Exit'
