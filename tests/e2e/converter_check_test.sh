@@ -1,0 +1,41 @@
+#!/bin/sh
+# MVCVT190 --check on good and spoiled installations: the verdict and status,
+# the stop a conversion would meet (and does meet, when run), nothing changed.
+# Usage: sh converter_check_test.sh <build>/bin
+. "$(dirname "$0")/lib.sh"
+setup "$1" converter_check
+
+# case name | expected status | what --check must say | how the installation is spoiled
+check_case() {
+    name=$1 expected=$2 says=$3
+    dir="$WORK/check-$name"
+    install_morvel "$dir" 3
+    (cd "$dir/MORVEL/DATA" && eval "$4")
+    before=$(state "$dir")
+    run_converter "$dir" --check
+    [ "$status" -eq "$expected" ] || fail "--check $name: status $status: $(cat "$dir.out")"
+    grep -qF -- "$says" "$dir.out" || fail "--check $name does not say '$says': $(cat "$dir.out")"
+    [ "$(state "$dir")" = "$before" ] || fail "--check $name changed the installation"
+    # The report a conversion of the same installation gives.
+    case "$says" in
+    "Would stop: "*)
+        run_converter "$dir"
+        [ "$status" -eq 255 ] || fail "conversion of $name: status $status: $(cat "$dir.out")"
+        grep -qF -- "${says#Would stop: }" "$dir.out" || fail "conversion of $name: $(cat "$dir.out")" ;;
+    esac
+}
+check_case good 0 "Check passed: a conversion is expected to finish." ":"
+check_case good-listing 0 "  3 records" ":"
+check_case unsafe 1 "Would stop: Bad file name in module MVCVT190 at address 0002:0010" \
+    "{ area One A1; area Two 'A2/x'; } > MORVEL.ARE"
+check_case unreadable 1 "Would stop: Path/File access error in module MVCVT190 at address 0002:0020" \
+    "rm A2.HDR && mkdir A2.HDR"
+check_case readonly-bak 1 "Would stop: Path/File access error in module MVCVT190 at address 0002:0050" \
+    "echo old > A2.bak && chmod a-w A2.bak"
+check_case system-work 1 "Would stop: File not found in module MVCVT190 at address 0002:0040" "mkfifo 'A3.H\$\$'"
+check_case missing-header 0 "Check passed" "rm A2.HDR"
+check_case repeated 0 "Already converted: Area 3" "area 'Area 3' A1 >> MORVEL.ARE"
+check_case no-config 1 "MORVEL.CFG not found" "rm ../MORVEL.CFG"
+check_case converted 1 "Delete this utility, it can only be used once!" \
+    "printf 'Morvel 1.90   ' | dd of=../MORVEL.CFG conv=notrunc 2>/dev/null"
+echo "converter_check: passed"

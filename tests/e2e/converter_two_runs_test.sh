@@ -1,0 +1,33 @@
+#!/bin/sh
+# Two runs of MVCVT190 at once: while the first holds MORVEL.CFG, --check
+# and a second conversion are refused, and the first finishes as usual.
+# Usage: sh converter_two_runs_test.sh <build>/bin
+. "$(dirname "$0")/lib.sh"
+setup "$1" converter_two_runs
+
+if ! strace -f -o /dev/null true 2>/dev/null; then
+    echo "SKIPPED: strace cannot trace here"
+    exit 0
+fi
+install_morvel "$WORK/twice" 2
+cp -a "$WORK/twice" "$WORK/twiceref"
+run_converter "$WORK/twiceref"
+# The first run waits 2 s in its first write: the stamp of MORVEL.CFG.
+# (A sanitized build's leak check cannot run under a tracer.)
+(cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=2000000:when=1 "$BIN/mvcvt190" \
+    >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
+sleep 0.7
+status=0
+(cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" "$BIN/mvcvt190" --check) >"$WORK/check.out" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "--check during a run: status $status"
+grep -q "Path/File access error in module MVCVT190 at address 0001:0010" "$WORK/check.out" ||
+    fail "--check did not see the running conversion: $(cat "$WORK/check.out")"
+run_converter "$WORK/twice"
+[ "$status" -eq 255 ] || fail "second run: status $status: $(cat "$WORK/twice.out")"
+grep -q "^Path/File access error in module MVCVT190 at address 0001:0010" "$WORK/twice.out" ||
+    fail "second run report: $(cat "$WORK/twice.out")"
+wait
+[ "$(cat "$WORK/first.status")" -eq 0 ] || fail "first run: $(cat "$WORK/first.out")"
+converted_like_reference "$WORK/twice" "$WORK/twiceref"
+echo "converter_two_runs: passed"

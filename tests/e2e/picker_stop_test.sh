@@ -1,0 +1,33 @@
+#!/bin/sh
+# MVFILE stopped by SIGTSTP from another program: the shell gets its terminal
+# (main screen, cursor shown); after fg the screen is as it was, row for row
+# and colour for colour, and the picker still works.
+# Usage: sh picker_stop_test.sh <build>/bin
+. "$(dirname "$0")/lib.sh"
+setup "$1" picker_stop
+
+mkdir -p "$WORK/c/MAIL"
+printf 'dear sir\r\n' >"$WORK/c/MAIL/LETTER.TXT"
+touch -d "1995-02-01 10:30" "$WORK/c/MAIL/LETTER.TXT" "$WORK/c/MAIL" "$WORK/c"
+as_ordinary_user "$WORK/c"
+
+start_shell "$(tmux_term)"
+start_picker_in_shell "$WORK/c/MAIL"
+wait_for 'LETTER.TXT'
+keys Down
+sleep 0.3
+colours >"$WORK/before"
+kill -TSTP "$(cat "$WORK/run/pid")"
+wait_for 'Stopped'
+wait_flags 01
+# The shell went on with its line; the status it wrote is the stop's.
+rm -f "$WORK/status"
+keys "fg" Enter
+assert_same_colours "$WORK/before" "the screen after fg differs from before the stop"
+wait_flags 10
+# It still works: Enter chooses the highlighted file.
+keys Enter
+wait_gone 'Esc=Exit'
+[ "$(cat "$WORK/c/MAIL/_.TMP")" = "$(printf 'C:\\MAIL\\LETTER.TXT\r')" ] ||
+    fail "no choice after the continue: _.TMP holds $(od -c "$WORK/c/MAIL/_.TMP" 2>&1)"
+echo "picker_stop: passed"
