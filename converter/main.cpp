@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
     switch (line.request) {
     case converter::Request::Help:
         console->write(converter::helpText());
-        platform::endProgram(converter::ExitNormal);
+        return converter::ExitNormal;
     case converter::Request::Version:
         console->write("mvcvt190 (Morvel utilities) " MORVEL_VERSION "\n");
-        platform::endProgram(converter::ExitNormal);
+        return converter::ExitNormal;
     case converter::Request::Refused:
         std::fprintf(stderr, "mvcvt190: unrecognized argument '%s'\nTry 'mvcvt190 --help' for more information.\n",
                      line.refused.c_str());
@@ -47,6 +47,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (line.request == converter::Request::Check)
-        platform::endProgram(converter::runCheck(*host.dos, *console));
-    platform::endProgram(converter::runConverter(*host.dos, *console));
+        return converter::runCheck(*host.dos, *console);
+    return converter::runConverter(*host.dos, *console);
 }

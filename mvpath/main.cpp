@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     using Action = mvpath::Request::Action;
     if (request.action == Action::Help) {
         put(mvpath::helpText(), stdout);
-        platform::endProgram(mvpath::ExitDone);
+        return mvpath::ExitDone;
     }
     if (request.action == Action::Version) {
         put(mvpath::versionText(), stdout);
-        platform::endProgram(mvpath::ExitDone);
+        return mvpath::ExitDone;
     }
     if (request.action == Action::Usage) {
         std::fprintf(stderr, "mvpath: %s\nTry 'mvpath --help' for more information.\n", request.problem.c_str());
@@ -42,5 +42,5 @@ int main(int argc, char** argv) {
     int status = mvpath::translatePaths(request, *host.paths, out, errors);
     put(out, stdout);
     put(errors, stderr);
-    platform::endProgram(status);
+    return status;
 }

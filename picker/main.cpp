@@ -7,24 +7,11 @@
 #include <string_view>
 
 #include "picker/picker_flow.h"
-#include "platform/console.h"
 #include "platform/host_dos.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
-
-// Holds the console text until the terminal is given back: written while the
-// alternate screen shows, it would vanish with it.
-class HeldConsole final : public platform::Console {
-public:
-    void write(std::string_view text) override { held_ += text; }
-    void endLine() override { held_ += "\r\n"; }
-    const std::string& held() const { return held_; }
-
-private:
-    std::string held_;
-};
 
 constexpr const char* HelpText =
     "Usage: mvfile [MASK]\n"
@@ -54,7 +41,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
         std::fputs(std::string_view(argv[1]) == "--help" ? HelpText : "mvfile (Morvel utilities) " MORVEL_VERSION "\n",
                    stdout);
-        platform::endProgram(0);
+        return 0;
     }
     platform::HostDosSetup host = platform::openHostDosFromEnvironment();
     if (!host.dos) {
@@ -63,7 +50,6 @@ int main(int argc, char** argv) {
     }
     std::string tail = platform::commandTail(argc, argv);
 
-    HeldConsole console;
     std::string errors;
     int status;
     {
@@ -73,13 +59,13 @@ int main(int argc, char** argv) {
             return picker::ExitFailed;
         }
         try {
-            status = picker::runPicker(*host.dos, *terminal.screen, *terminal.keyboard, console, tail, errors);
+            status = picker::runPicker(*host.dos, *terminal.screen, *terminal.keyboard, *terminal.console, tail, errors);
         } catch (const std::bad_alloc&) {
             errors += "mvfile: out of memory\n";
             status = picker::ExitFailed;
         }
     }
-    if (!console.held().empty()) platform::makeStandardOutput()->write(console.held());
+    // After the terminal and its held console text: the last thing seen.
     std::fputs(errors.c_str(), stderr);
-    platform::endProgram(status);
+    return status;
 }

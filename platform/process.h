@@ -18,7 +18,4 @@ void ensureStandardDescriptors();
 // termination requests keep their meaning.
 void outliveConsole();
 
-// Ends the program with the status, after standard output is flushed.
-[[noreturn]] void endProgram(int status);
-
 }  // namespace platform

@@ -11,26 +11,7 @@
 
 namespace platform::host {
 
-namespace {
-
-// Every HostDos alive, so that the end of the program can close their files.
-// A plain list of pointers: it needs no destructor to run at exit.
-HostDos* firstLive = nullptr;
-
-void closeAllAtExit() {
-    for (HostDos* dos = firstLive; dos != nullptr; dos = dos->nextLive()) dos->closeAll();
-}
-
-}  // namespace
-
-HostDos::HostDos(DriveMap drives) : drives_(std::move(drives)) {
-    // A program may end (std::exit) with files still open, as DOS programs
-    // do; DOS then closes them, writing out what was held back. So do we.
-    static const bool registered = std::atexit(closeAllAtExit) == 0;
-    (void)registered;
-    nextLive_ = firstLive;
-    firstLive = this;
-}
+HostDos::HostDos(DriveMap drives) : drives_(std::move(drives)) {}
 
 bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents) {
     std::string hostPath = drives_.roots[driveIndex(drive)];
@@ -46,15 +27,9 @@ bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents
     return true;
 }
 
-HostDos::~HostDos() {
-    closeAll();
-    for (HostDos** link = &firstLive; *link != nullptr; link = &(*link)->nextLive_) {
-        if (*link == this) {
-            *link = nextLive_;
-            break;
-        }
-    }
-}
+// A program may end with files still open, as DOS programs do; DOS then
+// closes them, writing out what was held back. So does the end of this view.
+HostDos::~HostDos() { closeAll(); }
 
 char HostDos::currentDrive() { return currentDrive_; }
 

@@ -40,7 +40,6 @@ public:
     // its host components) as its current directory. False when one of them
     // cannot be found in its parent.
     bool startIn(char drive, const std::vector<std::string>& hostComponents);
-    HostDos* nextLive() const { return nextLive_; }
 
     DosResult<std::string> hostPathOf(std::string_view dosPath) override;
     DosResult<std::string> dosPathOf(std::string_view hostPath) override;
@@ -143,7 +142,6 @@ private:
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
     // Copies of locked files' descriptors: they keep the locks until the end.
     std::vector<Descriptor> lockedFiles_;
-    HostDos* nextLive_ = nullptr;
     Descriptor heldDirectory_;  // the directory to return to, and its drive
     char heldDrive_ = 0;
 };

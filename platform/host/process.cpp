@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/cp437.h"
 
@@ -38,11 +37,6 @@ void outliveConsole() {
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
     sigaction(SIGHUP, &ignore, nullptr);
-}
-
-void endProgram(int status) {
-    std::fflush(stdout);
-    std::exit(status);
 }
 
 }  // namespace platform

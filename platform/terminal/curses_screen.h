@@ -44,10 +44,9 @@ public:
     // False while the window is too small and the notice shows instead.
     bool fits() const { return fits_; }
 
-    // Ends curses and gives the terminal back; nothing when already done.
-    static void endSession();
-
 private:
+    // Ends curses and gives the terminal back; nothing when already done.
+    void endSession();
     // Cells [first, end) and the cursor are to be shown at the next flush.
     void show(int first, int end);
     void showNotice();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/terminal.h"
+#include "platform/console.h"
 #include "platform/terminal/console_memory.h"
 #include "platform/terminal/curses_keyboard.h"
 #include "platform/terminal/curses_screen.h"
@@ -93,6 +94,18 @@ TerminalControls terminalControls() {
     return controls;
 }
 
+class HeldConsole final : public Console {
+public:
+    ~HeldConsole() override {
+        if (!held_.empty()) makeStandardOutput()->write(held_);
+    }
+    void write(std::string_view text) override { held_ += text; }
+    void endLine() override { held_ += "\r\n"; }
+
+private:
+    std::string held_;
+};
+
 Terminal failure(std::string error) {
     Terminal terminal;
     terminal.error = std::move(error);
@@ -127,7 +140,7 @@ Terminal openTerminal() {
         SavedConsole console = saveConsoleScreen(STDOUT_FILENO);
         setConsoleScreen(console.memory, std::move(console.bytes));
     }
-    armTerminalRestore(STDOUT_FILENO, modes, sequences, &CursesScreen::endSession);
+    armTerminalRestore(STDOUT_FILENO, modes, sequences);
     if (newterm(type, stdout, stdin) == nullptr) {
         disarmTerminalRestore();
         return failure(std::string("the terminal TERM=") + type + " cannot be used");
@@ -144,6 +157,7 @@ Terminal openTerminal() {
         armStopAndContinue(programModes, capability("smcup") + capability("smkx"));
 
     Terminal terminal;
+    terminal.console = std::make_unique<HeldConsole>();
     auto screen = std::make_unique<CursesScreen>(std::max(LINES, ScreenRows),
                                                  CellPainter(terminalControls(), colourDepth()), alternateScreen);
     terminal.keyboard = std::make_unique<CursesKeyboard>(*screen);

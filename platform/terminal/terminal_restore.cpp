@@ -18,7 +18,6 @@ termios restoreModes{};
 char restoreBytes[512];
 std::size_t restoreLength = 0;
 volatile sig_atomic_t armed = 0;
-void (*orderlyEnd)() = nullptr;
 
 termios programModes{};
 char takeBytes[256];
@@ -119,10 +118,6 @@ void takeFromSignal(int) {
     errno = savedErrno;
 }
 
-void restoreAtExit() {
-    if (armed && orderlyEnd) orderlyEnd();
-}
-
 bool ignored(int signal) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
@@ -131,14 +126,11 @@ bool ignored(int signal) {
 
 }  // namespace
 
-void armTerminalRestore(int fd, const termios& modes, const std::string& sequences, void (*normalEnd)()) {
+void armTerminalRestore(int fd, const termios& modes, const std::string& sequences) {
     restoreFd = fd;
     restoreModes = modes;
     restoreLength = std::min(sequences.size(), sizeof restoreBytes);
     std::memcpy(restoreBytes, sequences.data(), restoreLength);
-    orderlyEnd = normalEnd;
-    static bool atExitRegistered = false;
-    if (!atExitRegistered) atExitRegistered = std::atexit(restoreAtExit) == 0;
     armed = 1;
 
     struct sigaction action {};

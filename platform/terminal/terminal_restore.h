@@ -11,9 +11,9 @@ namespace platform {
 // alternate screen, it catches every signal whose default ends the program
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, the fatal ones and
 // the rest), restores the terminal from the handler and lets the signal end
-// the program as it would have. `normalEnd` runs at exit() for an orderly
-// close. A signal the caller had set to be ignored stays ignored.
-void armTerminalRestore(int fd, const termios& modes, const std::string& sequences, void (*normalEnd)());
+// the program as it would have; an orderly end is the terminal object's to
+// make. A signal the caller had set to be ignored stays ignored.
+void armTerminalRestore(int fd, const termios& modes, const std::string& sequences);
 
 // Job control, once the program has set the terminal up: a stop (SIGTSTP)
 // gives the terminal back first, and a continue (SIGCONT) puts back

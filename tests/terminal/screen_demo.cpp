@@ -68,6 +68,6 @@ int main() {
         modeAndKey = ResumeMode;
     }
     showCursor(screen);
-    // Ends through exit(), as the programs do: the terminal is given back there.
-    platform::endProgram(0);
+    // Returns, as the programs do: the terminal is given back as it ends.
+    return 0;
 }
