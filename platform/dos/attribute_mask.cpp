@@ -10,4 +10,16 @@ bool admittedByMask(std::uint8_t attribute, std::uint8_t mask) {
     return (attribute & Exclusive & ~mask) == 0;
 }
 
+std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName) {
+    std::uint8_t attribute = 0;
+    switch (kind) {
+    case EntryKind::Unknown: return 0;
+    case EntryKind::Directory: attribute = AttrDirectory; break;
+    case EntryKind::File: attribute = writable ? AttrArchive : AttrArchive | AttrReadOnly; break;
+    case EntryKind::Other: attribute = AttrSystem; break;
+    }
+    if (!hostName.empty() && hostName.front() == '.') attribute |= AttrHidden;
+    return attribute;
+}
+
 }  // namespace platform::dos

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace platform::dos {
 
@@ -9,5 +10,19 @@ namespace platform::dos {
 // system and directory entries only when the mask names each of their bits;
 // a mask of the volume label bit alone asks for the label and nothing else.
 bool admittedByMask(std::uint8_t attribute, std::uint8_t mask);
+
+// What a host entry is, as far as the host says.
+enum class EntryKind : std::uint8_t {
+    Unknown,    // not said without a closer look (a link, or no type given)
+    Directory,
+    File,       // a regular file
+    Other,      // fifo, socket, device, broken link
+};
+
+// The attribute byte of a host entry: directory 16; regular file archive 32,
+// plus read-only 1 when it has no write permission bit (`writable` false);
+// system 4 for the rest; hidden 2 when the name starts with a dot. 0 for an
+// entry of unknown kind: only a closer look can tell.
+std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName);
 
 }  // namespace platform::dos

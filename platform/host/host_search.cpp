@@ -15,17 +15,13 @@ namespace {
 
 // The attribute an entry will show, as far as its name and the type the
 // directory gives can tell; 0 when only a stat can (a link, or a file
-// system that gives no types).
-std::uint8_t expectedAttribute(std::uint8_t type, bool hidden) {
-    std::uint8_t attribute = 0;
-    switch (type) {
-    case DT_DIR: attribute = AttrDirectory; break;
-    case DT_REG: attribute = AttrArchive; break;
-    case DT_LNK:
-    case DT_UNKNOWN: return 0;
-    default: attribute = AttrSystem; break;
-    }
-    return hidden ? attribute | AttrHidden : attribute;
+// system that gives no types). Read-only too needs a stat.
+std::uint8_t expectedAttribute(std::uint8_t type, const char* hostName) {
+    dos::EntryKind kind = type == DT_DIR                          ? dos::EntryKind::Directory
+                          : type == DT_REG                        ? dos::EntryKind::File
+                          : type == DT_LNK || type == DT_UNKNOWN ? dos::EntryKind::Unknown
+                                                                  : dos::EntryKind::Other;
+    return dos::entryAttribute(kind, true, hostName);
 }
 
 // Whether an entry of that expected attribute (0: unknown until a stat) may
@@ -74,8 +70,8 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
 
 void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                             std::vector<NameTable::Slot>& entries) {
-    auto admitted = [&](std::uint8_t type, bool hidden) {
-        std::uint8_t expected = expectedAttribute(type, hidden);
+    auto admitted = [&](std::uint8_t type, const char* hostName) {
+        std::uint8_t expected = expectedAttribute(type, hostName);
         return expected == 0 || dos::admittedByMask(expected, mask);
     };
     // A plain name is found directly, the names being kept in order; the
@@ -86,8 +82,8 @@ void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern,
         return;
     }
     for (std::size_t position = 0; position < names.size(); ++position) {
-        if (!admitted(names.typeAt(position), names.hiddenAt(position))) continue;
         NameTable::Slot slot = names.slotAt(position);
+        if (!admitted(names.typeOf(slot), names.hostName(slot))) continue;
         if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
     }
 }
@@ -178,7 +174,7 @@ DosError HostDos::continueSearch(SearchState state, const SearchSource& source, 
         const NameTable& names = *source.names;
         // The type the directory gives passes over most entries the mask or
         // the caller would drop, without a stat.
-        if (!mayBeKept(expectedAttribute(names.typeOf(slot), names.hiddenOf(slot)), state.mask, state.keep)) continue;
+        if (!mayBeKept(expectedAttribute(names.typeOf(slot), names.hostName(slot)), state.mask, state.keep)) continue;
         if (!dos::matchesPattern(names.fcbName(slot), source.pattern)) continue;
         // One stat for each entry the search comes to, made now: what it
         // reports is never older than the search. An entry gone since is

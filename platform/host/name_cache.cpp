@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/dos/attribute_mask.h"
 #include "platform/dos/packed_time.h"
 
 namespace platform::host {
@@ -17,17 +18,10 @@ DosError readFailure(int error) { return error == ENOENT ? DosError::PathNotFoun
 }  // namespace
 
 std::uint8_t attributeOf(mode_t mode, std::string_view hostName) {
-    std::uint8_t attribute = 0;
-    if (S_ISDIR(mode)) {
-        attribute = AttrDirectory;
-    } else if (S_ISREG(mode)) {
-        attribute = AttrArchive;
-        if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attribute |= AttrReadOnly;
-    } else {
-        attribute = AttrSystem;
-    }
-    if (!hostName.empty() && hostName.front() == '.') attribute |= AttrHidden;
-    return attribute;
+    dos::EntryKind kind = S_ISDIR(mode)   ? dos::EntryKind::Directory
+                          : S_ISREG(mode) ? dos::EntryKind::File
+                                          : dos::EntryKind::Other;
+    return dos::entryAttribute(kind, (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0, hostName);
 }
 
 EntryDetails detailsOf(const struct stat& status, std::string_view hostName) {

@@ -16,9 +16,8 @@
 
 namespace platform::host {
 
-// The attribute byte of a host entry: directory 16; regular file archive 32,
-// plus read-only 1 when it has no write permission bit; system 4 for the rest
-// (fifo, socket, device, broken link); hidden 2 when the name starts with a dot.
+// The attribute byte of a host entry of that mode and name (the rule is
+// dos::entryAttribute).
 std::uint8_t attributeOf(mode_t mode, std::string_view hostName);
 
 // The fields of a search record that a stat of an entry gives.

@@ -113,7 +113,7 @@ void NameTable::expect(std::uint64_t listingBytes) {
 }
 
 void NameTable::see(std::string_view hostName, std::uint8_t type) {
-    std::uint8_t kind = static_cast<std::uint8_t>((type & TypeBits) | (hostName.front() == '.' ? HiddenBit : 0));
+    std::uint8_t kind = type & TypeBits;
     std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
@@ -334,7 +334,7 @@ void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slo
 
 void NameTable::add(std::string_view hostName, std::uint8_t type) {
     if (!complete_ || hostName.empty()) return;
-    std::uint8_t kind = static_cast<std::uint8_t>((type & TypeBits) | (hostName.front() == '.' ? HiddenBit : 0));
+    std::uint8_t kind = type & TypeBits;
     std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_.empty() ? NoSlot : hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/attribute_mask.h"
 #include "platform/dos/wildcard.h"
+#include "platform/dos_services.h"
 #include "platform/host/short_alias.h"
 
 // The DOS names of one host directory, kept for the whole run in little
@@ -56,7 +58,10 @@ public:
 
     // As the last reading that saw the slot's name gave them.
     std::uint8_t typeOf(Slot slot) const { return names_[slot].type & TypeBits; }
-    bool hiddenOf(Slot slot) const { return (names_[slot].type & HiddenBit) != 0; }
+    // Hidden as the attribute rule has it, from the name alone.
+    bool hiddenOf(Slot slot) const {
+        return (dos::entryAttribute(dos::EntryKind::Other, true, hostName(slot)) & AttrHidden) != 0;
+    }
 
     // NUL-terminated, as the host calls take it.
     const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
@@ -70,13 +75,12 @@ public:
 
 private:
     static constexpr std::uint8_t TypeBits = 0x0F;
-    static constexpr std::uint8_t HiddenBit = 0x80;
 
     struct Name {
         std::uint32_t host = 0;     // offset of the host name in text_
         std::uint32_t reading = 0;  // the last reading that saw it
         char dos[DosNameSize]{};    // NUL-padded; empty while being settled
-        std::uint8_t type = 0;      // as seen last, with HiddenBit
+        std::uint8_t type = 0;      // as seen last
     };
 
     class TakenNames;

@@ -88,3 +88,29 @@ TEST(AttributeMask, HiddenSystemAndDirectoriesOnlyWhenAsked) {
     for (const auto& c : cases)
         EXPECT_EQ(admittedByMask(c.attribute, c.mask), c.admitted) << int(c.attribute) << " / " << int(c.mask);
 }
+
+TEST(AttributeMask, EntryAttributeFromKindWriteBitsAndName) {
+    using namespace platform;
+    struct Case {
+        EntryKind kind;
+        bool writable;
+        const char* hostName;
+        std::uint8_t attribute;
+    } cases[] = {
+        {EntryKind::Directory, true, "mail", AttrDirectory},
+        {EntryKind::Directory, false, "mail", AttrDirectory},  // write bits say nothing for a directory
+        {EntryKind::Directory, true, ".cache", AttrDirectory | AttrHidden},
+        {EntryKind::File, true, "a.txt", AttrArchive},
+        {EntryKind::File, false, "a.txt", AttrArchive | AttrReadOnly},
+        {EntryKind::File, false, ".profile", AttrArchive | AttrReadOnly | AttrHidden},
+        {EntryKind::Other, true, "fifo", AttrSystem},
+        {EntryKind::Other, false, ".socket", AttrSystem | AttrHidden},
+        {EntryKind::File, true, "a.", AttrArchive},      // only a leading dot hides
+        {EntryKind::File, true, "", AttrArchive},        // no name: nothing to hide
+        {EntryKind::Unknown, true, ".link", 0},          // only a closer look can tell
+        {EntryKind::Unknown, false, "link", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryAttribute(c.kind, c.writable, c.hostName), c.attribute)
+            << static_cast<int>(c.kind) << " " << c.writable << " '" << c.hostName << "'";
+}
