@@ -24,16 +24,4 @@ PackedDateTime packDateTime(const std::tm& local) {
     return pack(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second);
 }
 
-PackedDateTime packDateTime(std::time_t when) {
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) {
-        // Only times far beyond both ends fail to break down.
-        std::tm far{};
-        far.tm_year = when < 0 ? 0 : 300;
-        far.tm_mday = 1;
-        return packDateTime(far);
-    }
-    return packDateTime(local);
-}
-
 }  // namespace platform::dos

@@ -17,7 +17,4 @@ struct PackedDateTime {
 // 23:59:58, the nearest moments they can say.
 PackedDateTime packDateTime(const std::tm& local);
 
-// From a time value, in the local time zone.
-PackedDateTime packDateTime(std::time_t when);
-
 }  // namespace platform::dos

@@ -27,7 +27,7 @@ std::uint8_t attributeOf(mode_t mode, std::string_view hostName) {
 EntryDetails detailsOf(const struct stat& status, std::string_view hostName) {
     EntryDetails details;
     details.attribute = attributeOf(status.st_mode, hostName);
-    auto packed = dos::packDateTime(status.st_mtim.tv_sec);
+    auto packed = dos::packDateTime(localTimeOf(status.st_mtim.tv_sec));
     details.date = packed.date;
     details.time = packed.time;
     // Sizes are 32 bits: a larger file shows the largest size they can say.

@@ -147,6 +147,18 @@ std::string joinHostPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
+std::tm localTimeOf(std::time_t when) {
+    std::tm local{};
+    if (localtime_r(&when, &local) == nullptr) {
+        // Only times far beyond both ends fail to break down.
+        std::tm far{};
+        far.tm_year = when < 0 ? 0 : 300;
+        far.tm_mday = 1;
+        return far;
+    }
+    return local;
+}
+
 int openRegularFile(const std::string& path, bool writable, int& descriptor) {
     descriptor = open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) return errno;

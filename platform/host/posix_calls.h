@@ -87,6 +87,10 @@ int statPath(const std::string& path, struct stat& status);
 
 std::string joinHostPath(const std::string& directory, std::string_view name);
 
+// A time stamp broken down in the local time zone. A time too far off for
+// the host to break down gives a year far before 1980 or after 2107.
+std::tm localTimeOf(std::time_t when);
+
 // An existing regular file, for reading only or for reading and writing.
 // Anything else (a directory, a fifo, a device) is refused with EISDIR or
 // EACCES, and a fifo never blocks the open.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos/packed_time.h"
+#include "platform/host/posix_calls.h"
 
 using namespace platform::dos;
 
@@ -61,7 +62,7 @@ TEST(PackedTime, TimeValuesAreTakenInLocalTime) {
         {4354812000, date(2107, 12, 31), time(23, 59, 58)},   // local 2108 already
     };
     for (const auto& c : cases) {
-        auto packed = packDateTime(c.when);
+        auto packed = packDateTime(platform::host::localTimeOf(c.when));
         EXPECT_EQ(packed.date, c.date) << c.when;
         EXPECT_EQ(packed.time, c.time) << c.when;
     }
