@@ -11,10 +11,10 @@
 
 namespace platform::host {
 
-HostDos::HostDos(DriveMap drives) : drives_(std::move(drives)) {}
+HostDos::HostDos(dos::DriveMap drives) : drives_(std::move(drives)) {}
 
 bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents) {
-    std::string hostPath = drives_.roots[driveIndex(drive)];
+    std::string hostPath = drives_.roots[dos::driveIndex(drive)];
     std::vector<std::string> directory;
     for (const auto& component : hostComponents) {
         auto entry = names_.findHostName(hostPath, component);
@@ -23,7 +23,7 @@ bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents
         hostPath = joinHostPath(hostPath, component);
     }
     currentDrive_ = drive;
-    currentDirectories_[driveIndex(drive)] = std::move(directory);
+    currentDirectories_[dos::driveIndex(drive)] = std::move(directory);
     return true;
 }
 
@@ -34,8 +34,8 @@ HostDos::~HostDos() { closeAll(); }
 char HostDos::currentDrive() { return currentDrive_; }
 
 char HostDos::mappedDrive(char letter) const {
-    char drive = driveLetter(letter);
-    return drive != 0 && !drives_.roots[driveIndex(drive)].empty() ? drive : 0;
+    char drive = dos::driveLetter(letter);
+    return drive != 0 && !drives_.roots[dos::driveIndex(drive)].empty() ? drive : 0;
 }
 
 void HostDos::selectDrive(char letter) {
@@ -46,7 +46,7 @@ void HostDos::selectDrive(char letter) {
 std::string HostDos::currentDirectory(char drive) {
     drive = mappedDrive(drive != 0 ? drive : currentDrive_);
     if (drive == 0) return {};
-    return dos::directoryText(drive, currentDirectories_[driveIndex(drive)]);
+    return dos::directoryText(drive, currentDirectories_[dos::driveIndex(drive)]);
 }
 
 DosError HostDos::changeDirectory(std::string_view path) {
@@ -57,12 +57,12 @@ DosError HostDos::changeDirectory(std::string_view path) {
     auto directory = resolvePath(*parsed, steps);
     if (!directory.ok()) return directory.error;
     // The drive named in the path changes its own directory; the current drive stays.
-    currentDirectories_[driveIndex(directory.value.drive)] = std::move(directory.value.components);
+    currentDirectories_[dos::driveIndex(directory.value.drive)] = std::move(directory.value.components);
     return DosError::None;
 }
 
 DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::vector<std::string>& components) {
-    const std::string& root = drives_.roots[driveIndex(drive)];
+    const std::string& root = drives_.roots[dos::driveIndex(drive)];
     if (root.empty()) return {{}, DosError::DeviceUnavailable};
     // A mapped directory that is missing (an unmounted medium, say) is a drive without its disk.
     struct stat status {};
@@ -86,7 +86,7 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
 
 DosResult<HostDos::Directory> HostDos::resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps) {
     char drive = path.drive != 0 ? path.drive : currentDrive_;
-    std::vector<std::string> start = path.absolute ? std::vector<std::string>{} : currentDirectories_[driveIndex(drive)];
+    std::vector<std::string> start = path.absolute ? std::vector<std::string>{} : currentDirectories_[dos::driveIndex(drive)];
     return resolveDirectory(drive, dos::walkComponents(std::move(start), steps));
 }
 

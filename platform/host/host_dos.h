@@ -10,7 +10,7 @@
 #include "platform/dos_paths.h"
 #include "platform/dos_services.h"
 #include "platform/host/buffered_file.h"
-#include "platform/host/drive_map.h"
+#include "platform/dos/drive_map.h"
 #include "platform/host/name_cache.h"
 #include "platform/host/search_table.h"
 
@@ -31,7 +31,7 @@ DosResult<NewName> newName(std::string_view name);
 class HostDos final : public DosServices, public PathTranslator {
 public:
     // Every drive starts at its root; none is current until startIn.
-    explicit HostDos(DriveMap drives);
+    explicit HostDos(dos::DriveMap drives);
     ~HostDos() override;
     HostDos(const HostDos&) = delete;
     HostDos& operator=(const HostDos&) = delete;
@@ -134,7 +134,7 @@ private:
     DosResult<FileHandle> openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry);
     BufferedFile* file(FileHandle handle);
 
-    DriveMap drives_;
+    dos::DriveMap drives_;
     char currentDrive_ = 0;
     std::array<std::vector<std::string>, 26> currentDirectories_;
     NameCache names_;

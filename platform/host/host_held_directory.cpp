@@ -8,7 +8,7 @@
 namespace platform::host {
 
 DosError HostDos::holdCurrentDirectory() {
-    auto directory = resolveDirectory(currentDrive_, currentDirectories_[driveIndex(currentDrive_)]);
+    auto directory = resolveDirectory(currentDrive_, currentDirectories_[dos::driveIndex(currentDrive_)]);
     if (!directory.ok()) return directory.error;
     Descriptor held;
     if (int error = holdDirectory(directory.value.hostPath, held)) return dosErrorFromErrno(error);
@@ -22,9 +22,9 @@ DosError HostDos::returnToHeldDirectory() {
     std::string path;
     if (currentPathOf(heldDirectory_.get(), path) != 0) return DosError::PathNotFound;
     // The drive roots are kept as the kernel names them, as the path is.
-    const std::string& root = drives_.roots[driveIndex(heldDrive_)];
-    if (!holdsPath(root, path)) return DosError::PathNotFound;
-    if (!startIn(heldDrive_, componentsBelow(root, path))) return DosError::PathNotFound;
+    const std::string& root = drives_.roots[dos::driveIndex(heldDrive_)];
+    if (!dos::holdsPath(root, path)) return DosError::PathNotFound;
+    if (!startIn(heldDrive_, dos::componentsBelow(root, path))) return DosError::PathNotFound;
     return DosError::None;
 }
 

@@ -8,7 +8,7 @@
 #include "platform/dos/short_name.h"
 #include "platform/host/host_dos.h"
 #include "platform/host/posix_calls.h"
-#include "platform/host/short_alias.h"
+#include "platform/dos/short_alias.h"
 
 // Translation between DOS paths and host paths, by the same lookups the DOS
 // services make, so that a caller on the host and the programs agree on
@@ -32,11 +32,11 @@ bool namesDirectoryOnly(std::string_view name) { return name.empty() || name == 
 // The letter of the deepest mapped directory that holds `path` or is it, the
 // first letter among equals, as the programs choose their start drive; 0 when
 // none does.
-char deepestDriveHolding(const DriveMap& map, const std::string& path) {
+char deepestDriveHolding(const dos::DriveMap& map, const std::string& path) {
     int best = -1;
     for (int i = 0; i < 26; ++i) {
         const std::string& root = map.roots[i];
-        if (!root.empty() && holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
+        if (!root.empty() && dos::holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
     }
     return best < 0 ? 0 : static_cast<char>('A' + best);
 }
@@ -93,14 +93,14 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
     }
     if (drive == 0) return {{}, DosError::DeviceUnavailable};
 
-    std::vector<std::string> below = componentsBelow(drives_.roots[driveIndex(drive)], path);
+    std::vector<std::string> below = dos::componentsBelow(drives_.roots[dos::driveIndex(drive)], path);
     if (below.empty()) lastIsName = false;
     std::string last = lastIsName ? below.back() : std::string();
     if (lastIsName) below.pop_back();
 
     Directory directory;
     directory.drive = drive;
-    directory.hostPath = drives_.roots[driveIndex(drive)];
+    directory.hostPath = drives_.roots[dos::driveIndex(drive)];
     for (const auto& component : below) {
         auto entry = names_.findHostName(directory.hostPath, component);
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
@@ -117,7 +117,7 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
         } else {
             // A file not made yet: a program could make it only under a valid
             // 8.3 name, and only when no other entry has that name already.
-            OwnName own = ownName(last);
+            dos::OwnName own = dos::ownName(last);
             if (!own.valid) return {{}, DosError::BadFileName};
             std::string dosName(own.dos, ::strnlen(own.dos, sizeof own.dos));
             auto taken = findEntry(directory, dosName);

@@ -11,7 +11,7 @@
 namespace platform::host {
 namespace {
 
-std::string_view paddedText(const char (&name)[DosNameSize]) { return {name, strnlen(name, DosNameSize)}; }
+std::string_view paddedText(const char (&name)[dos::DosNameSize]) { return {name, strnlen(name, dos::DosNameSize)}; }
 
 // DOS names compared as byte strings, which is the order of searches: the
 // NUL padding puts "A" before "A.B" before "AB". Compared as two numbers,
@@ -33,16 +33,16 @@ struct DosNameKey {
     std::uint32_t tail;
     std::uint32_t slot;
 
-    DosNameKey(const char (&name)[DosNameSize], std::uint32_t slotNumber = 0)
+    DosNameKey(const char (&name)[dos::DosNameSize], std::uint32_t slotNumber = 0)
         : head(orderWord<std::uint64_t>(name)), tail(orderWord<std::uint32_t>(name + sizeof head)), slot(slotNumber) {}
     bool operator<(const DosNameKey& other) const { return head != other.head ? head < other.head : tail < other.tail; }
 };
-static_assert(DosNameSize == sizeof(std::uint64_t) + sizeof(std::uint32_t));
+static_assert(dos::DosNameSize == sizeof(std::uint64_t) + sizeof(std::uint32_t));
 
-bool dosNameBefore(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) { return DosNameKey(a) < DosNameKey(b); }
+bool dosNameBefore(const char (&a)[dos::DosNameSize], const char (&b)[dos::DosNameSize]) { return DosNameKey(a) < DosNameKey(b); }
 
-bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
-    return std::memcmp(a, b, DosNameSize) == 0;
+bool sameDosName(const char (&a)[dos::DosNameSize], const char (&b)[dos::DosNameSize]) {
+    return std::memcmp(a, b, dos::DosNameSize) == 0;
 }
 
 // Open addressing, each index one flat array, filled to at most 7/8: the
@@ -71,7 +71,7 @@ public:
     bool claim(Slot slot) {
         std::string_view name = paddedText(names_[slot].dos);
         std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = nameHash(name) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = dos::nameHash(name) & mask;; at = (at + 1) & mask) {
             if (slots_[at] == NoSlot) {
                 slots_[at] = slot;
                 return true;
@@ -114,7 +114,7 @@ void NameTable::expect(std::uint64_t listingBytes) {
 
 void NameTable::see(std::string_view hostName, std::uint8_t type) {
     std::uint8_t kind = type & TypeBits;
-    std::uint32_t hash = nameHash(hostName);
+    std::uint32_t hash = dos::nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
@@ -250,7 +250,7 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         // Its old name went to another entry meanwhile: it gets a new slot,
         // and searches that still hold the old one keep seeing the old name.
         Slot renamed = addName(names_[slot].host, names_[slot].type);
-        indexHostName(renamed, nameHash(hostName(renamed)));
+        indexHostName(renamed, dos::nameHash(hostName(renamed)));
         fresh.push_back(renamed);
     }
 
@@ -258,8 +258,8 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     // the order matters only for the rest.
     std::vector<Slot> later;
     for (Slot slot : fresh) {
-        OwnName own = ownName(hostName(slot));
-        std::memcpy(names_[slot].dos, own.dos, DosNameSize);
+        dos::OwnName own = dos::ownName(hostName(slot));
+        std::memcpy(names_[slot].dos, own.dos, dos::DosNameSize);
         if (own.valid && own.upperCase && taken.claim(slot)) {
             present().push_back(slot);
             continue;
@@ -281,11 +281,11 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     // those that trying every attempt from 1 would give.
     std::unordered_map<std::string, unsigned> plainUntried;
     std::unordered_map<std::string, unsigned> hashedUntried;
-    auto claimFrom = [&](Slot slot, const AliasBasis& basis, unsigned& attempt, unsigned last) {
+    auto claimFrom = [&](Slot slot, const dos::AliasBasis& basis, unsigned& attempt, unsigned last) {
         for (; attempt <= last; ++attempt) {
-            std::string alias = aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
+            std::string alias = dos::aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, dos::DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), dos::DosNameSize));
             if (taken.claim(slot)) {
                 ++attempt;
                 return true;
@@ -295,11 +295,11 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     };
     for (Slot slot : later) {
         if (names_[slot].dos[0] != '\0') continue;
-        AliasBasis basis = aliasBasis(hostName(slot));
-        unsigned& plain = plainUntried.try_emplace(aliasCandidate(basis, 1), 1).first->second;
-        if (!claimFrom(slot, basis, plain, PlainAliasAttempts)) {
+        dos::AliasBasis basis = dos::aliasBasis(hostName(slot));
+        unsigned& plain = plainUntried.try_emplace(dos::aliasCandidate(basis, 1), 1).first->second;
+        if (!claimFrom(slot, basis, plain, dos::PlainAliasAttempts)) {
             unsigned& hashed =
-                hashedUntried.try_emplace(aliasCandidate(basis, PlainAliasAttempts + 1), PlainAliasAttempts + 1).first->second;
+                hashedUntried.try_emplace(dos::aliasCandidate(basis, dos::PlainAliasAttempts + 1), dos::PlainAliasAttempts + 1).first->second;
             claimFrom(slot, basis, hashed, UINT_MAX);
         }
         present().push_back(slot);
@@ -320,12 +320,12 @@ void NameTable::clearPresent() {
     }
 }
 
-std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[DosNameSize]) {
+std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[dos::DosNameSize]) {
     return std::lower_bound(present().begin(), present().end(), dosName,
-                            [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+                            [this](Slot slot, const char (&wanted)[dos::DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
 }
 
-bool NameTable::dosNameTaken(const char (&dosName)[DosNameSize]) {
+bool NameTable::dosNameTaken(const char (&dosName)[dos::DosNameSize]) {
     auto at = presentAt(dosName);
     return at != present().end() && sameDosName(names_[*at].dos, dosName);
 }
@@ -335,7 +335,7 @@ void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slo
 void NameTable::add(std::string_view hostName, std::uint8_t type) {
     if (!complete_ || hostName.empty()) return;
     std::uint8_t kind = type & TypeBits;
-    std::uint32_t hash = nameHash(hostName);
+    std::uint32_t hash = dos::nameHash(hostName);
     Slot slot = hostIndex_.empty() ? NoSlot : hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
@@ -357,14 +357,14 @@ void NameTable::add(std::string_view hostName, std::uint8_t type) {
     }
     indexHostName(slot, hash);
 
-    OwnName own = ownName(this->hostName(slot));
-    std::memcpy(names_[slot].dos, own.dos, DosNameSize);
+    dos::OwnName own = dos::ownName(this->hostName(slot));
+    std::memcpy(names_[slot].dos, own.dos, dos::DosNameSize);
     if (!own.valid || own.dos[0] == '\0' || dosNameTaken(names_[slot].dos)) {
-        AliasBasis basis = aliasBasis(this->hostName(slot));
+        dos::AliasBasis basis = dos::aliasBasis(this->hostName(slot));
         for (unsigned attempt = 1;; ++attempt) {
-            std::string alias = aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
+            std::string alias = dos::aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, dos::DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), dos::DosNameSize));
             if (!dosNameTaken(names_[slot].dos)) break;
         }
     }
@@ -386,17 +386,17 @@ std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[
 dos::FcbName NameTable::fcbName(Slot slot) const { return dos::fcbName(dosName(slot)); }
 
 NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
-    if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
-    char key[DosNameSize]{};
-    dosName.copy(key, DosNameSize);
+    if (dosName.empty() || dosName.size() > dos::DosNameSize) return NoSlot;
+    char key[dos::DosNameSize]{};
+    dosName.copy(key, dos::DosNameSize);
     auto at = std::lower_bound(present_->begin(), present_->end(), key,
-                               [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+                               [this](Slot slot, const char (&wanted)[dos::DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
     return at != present_->end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
 }
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
     if (hostIndex_.empty() || hostName.empty()) return NoSlot;
-    Slot slot = hostIndex_[hostIndexAt(hostName, nameHash(hostName))].slot;
+    Slot slot = hostIndex_[hostIndexAt(hostName, dos::nameHash(hostName))].slot;
     return slot != NoSlot && names_[slot].reading == reading_ && complete_ ? slot : NoSlot;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos/wildcard.h"
 #include "platform/dos_services.h"
-#include "platform/host/short_alias.h"
+#include "platform/dos/short_alias.h"
 
 // The DOS names of one host directory, kept for the whole run in little
 // room: the host names in one block of text, and for each a fixed-size DOS
@@ -79,7 +79,7 @@ private:
     struct Name {
         std::uint32_t host = 0;     // offset of the host name in text_
         std::uint32_t reading = 0;  // the last reading that saw it
-        char dos[DosNameSize]{};    // NUL-padded; empty while being settled
+        char dos[dos::DosNameSize]{};    // NUL-padded; empty while being settled
         std::uint8_t type = 0;      // as seen last
     };
 
@@ -101,8 +101,8 @@ private:
     void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
-    std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
-    bool dosNameTaken(const char (&dosName)[DosNameSize]);
+    std::vector<Slot>::iterator presentAt(const char (&dosName)[dos::DosNameSize]);
+    bool dosNameTaken(const char (&dosName)[dos::DosNameSize]);
     // The present order to change, copied first while a search holds it.
     std::vector<Slot>& present();
     void clearPresent();

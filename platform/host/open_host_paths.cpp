@@ -2,7 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/host/drive_map.h"
+#include "platform/dos/drive_map.h"
 #include "platform/host/host_dos.h"
 #include "platform/host_dos.h"
 
@@ -11,11 +11,11 @@ namespace platform {
 HostDosSetup openHostPaths(const char* drives, const std::string& workingDirectory) {
     HostDosSetup setup = openHostDos(drives, workingDirectory);
     if (setup.dos) return setup;
-    auto parsed = host::parseDriveMap(drives);
+    auto parsed = dos::parseDriveMap(drives);
     if (!parsed.error.empty()) return setup;
     // Outside every drive: paths with a drive and host paths still have
     // their answers; only a relative DOS path has nowhere to start.
-    host::DriveMap map = parsed.map;
+    dos::DriveMap map = parsed.map;
     char resolved[PATH_MAX];
     for (auto& root : map.roots)
         if (!root.empty() && realpath(root.c_str(), resolved) != nullptr) root = resolved;
@@ -28,7 +28,7 @@ HostDosSetup openHostPathsFromEnvironment() {
     char working[PATH_MAX];
     // A working directory that is gone is outside every drive.
     if (getcwd(working, sizeof working) == nullptr) working[0] = '\0';
-    return openHostPaths(getenv(host::DrivesVariable), working);
+    return openHostPaths(getenv(dos::DrivesVariable), working);
 }
 
 }  // namespace platform

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/host/drive_map.h"
+#include "platform/dos/drive_map.h"
 #include "tests/fuzz/fuzz_check.h"
 
-using platform::host::DriveMap;
-using platform::host::parseDriveMap;
+using platform::dos::DriveMap;
+using platform::dos::parseDriveMap;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/drive_map.h"
+#include "platform/dos/drive_map.h"
 
-using namespace platform::host;
+using namespace platform::dos;
 
 TEST(DriveMap, Parsing) {
     struct Case {

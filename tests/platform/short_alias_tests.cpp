@@ -142,9 +142,9 @@ TEST(ShortAlias, EachAliasIsTheFirstFreeCandidate) {
     std::set<std::string> taken(ownNames.begin(), ownNames.end());
     std::map<std::string, std::string> expected;
     for (const auto& name : sorted) {
-        auto basis = platform::host::aliasBasis(name);
+        auto basis = platform::dos::aliasBasis(name);
         for (unsigned attempt = 1;; ++attempt) {
-            std::string alias = platform::host::aliasCandidate(basis, attempt);
+            std::string alias = platform::dos::aliasCandidate(basis, attempt);
             if (taken.insert(alias).second) {
                 expected[name] = alias;
                 break;

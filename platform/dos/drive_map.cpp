@@ -1,10 +1,10 @@
-#include "platform/host/drive_map.h"
+#include "platform/dos/drive_map.h"
 
 #include <cstdio>
 
 #include "platform/cp437.h"
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 std::string tidyDirectory(std::string_view path) {
@@ -97,4 +97,4 @@ std::vector<std::string> componentsBelow(const std::string& root, std::string_vi
     return parts;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

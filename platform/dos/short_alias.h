@@ -10,7 +10,7 @@
 // it is a valid 8.3 name once converted to code page 437 and upper-cased,
 // otherwise an alias in the LONGFI~1.TXT form.
 
-namespace platform::host {
+namespace platform::dos {
 
 // "NAME.EXT" at its longest.
 inline constexpr std::size_t DosNameSize = dos::BaseLength + 1 + dos::ExtensionLength;
@@ -53,4 +53,4 @@ std::string aliasCandidate(const AliasBasis& basis, unsigned attempt);
 // form agree at every attempt of that form.
 inline constexpr unsigned PlainAliasAttempts = 4;
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -8,7 +8,7 @@
 // The drive letters of the DOS view and the host directories they stand for,
 // as MORVEL_DRIVES gives them: "C=/srv/dos;D=/media/usb".
 
-namespace platform::host {
+namespace platform::dos {
 
 inline constexpr const char* DrivesVariable = "MORVEL_DRIVES";
 
@@ -39,4 +39,4 @@ bool holdsPath(const std::string& root, const std::string& path);
 // it holds.
 std::vector<std::string> componentsBelow(const std::string& root, std::string_view path);
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -1,4 +1,4 @@
-#include "platform/host/short_alias.h"
+#include "platform/dos/short_alias.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/dos/short_name.h"
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 constexpr std::size_t HashedPrefixLength = 2;
@@ -121,4 +121,4 @@ std::string aliasCandidate(const AliasBasis& basis, unsigned attempt) {
     return name;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos
