@@ -65,8 +65,8 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
     const std::string& root = drives_.roots[dos::driveIndex(drive)];
     if (root.empty()) return {{}, DosError::DeviceUnavailable};
     // A mapped directory that is missing (an unmounted medium, say) is a drive without its disk.
-    struct stat status {};
-    if (statPath(root, status) != 0 || !S_ISDIR(status.st_mode)) return {{}, DosError::DiskNotReady};
+    EntryStatus status;
+    if (statPath(root, status) != 0 || status.kind != dos::EntryKind::Directory) return {{}, DosError::DiskNotReady};
 
     Directory directory;
     directory.drive = drive;

@@ -89,7 +89,7 @@ void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern,
 }
 
 bool HostDos::admittedNow(int directory, const char* hostName, std::uint8_t mask, EntryDetails& details) {
-    struct stat status {};
+    EntryStatus status;
     if (statEntry(directory, hostName, status) != 0) return false;
     details = detailsOf(status, hostName);
     return dos::admittedByMask(details.attribute, mask);

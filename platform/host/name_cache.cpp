@@ -17,23 +17,16 @@ DosError readFailure(int error) { return error == ENOENT ? DosError::PathNotFoun
 
 }  // namespace
 
-std::uint8_t attributeOf(mode_t mode, std::string_view hostName) {
-    dos::EntryKind kind = S_ISDIR(mode)   ? dos::EntryKind::Directory
-                          : S_ISREG(mode) ? dos::EntryKind::File
-                                          : dos::EntryKind::Other;
-    return dos::entryAttribute(kind, (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0, hostName);
-}
-
-EntryDetails detailsOf(const struct stat& status, std::string_view hostName) {
+EntryDetails detailsOf(const EntryStatus& status, std::string_view hostName) {
     EntryDetails details;
-    details.attribute = attributeOf(status.st_mode, hostName);
-    auto packed = dos::packDateTime(localTimeOf(status.st_mtim.tv_sec));
+    details.attribute = dos::entryAttribute(status.kind, status.writable, hostName);
+    auto packed = dos::packDateTime(localTimeOf(status.modified));
     details.date = packed.date;
     details.time = packed.time;
     // Sizes are 32 bits: a larger file shows the largest size they can say.
-    if (S_ISREG(status.st_mode))
+    if (status.kind == dos::EntryKind::File)
         details.size = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), std::numeric_limits<std::uint32_t>::max()));
+            std::min<std::uint64_t>(status.size, std::numeric_limits<std::uint32_t>::max()));
     return details;
 }
 
@@ -85,7 +78,7 @@ DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, NameTa
     if (slot == NameTable::NoSlot) return {{}, DosError::FileNotFound};
     ListedEntry found;
     found.hostName = names.hostName(slot);
-    struct stat status {};
+    EntryStatus status;
     if (statEntry(AT_FDCWD, joinHostPath(hostDirectory, found.hostName).c_str(), status) != 0) {
         // Gone since the reading: the next look reads the directory again.
         invalidate(hostDirectory);

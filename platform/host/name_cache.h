@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,10 +14,6 @@
 
 namespace platform::host {
 
-// The attribute byte of a host entry of that mode and name (the rule is
-// dos::entryAttribute).
-std::uint8_t attributeOf(mode_t mode, std::string_view hostName);
-
 // The fields of a search record that a stat of an entry gives.
 struct EntryDetails {
     std::uint8_t attribute = 0;
@@ -28,7 +22,7 @@ struct EntryDetails {
     std::uint32_t size = 0;
 };
 
-EntryDetails detailsOf(const struct stat& status, std::string_view hostName);
+EntryDetails detailsOf(const EntryStatus& status, std::string_view hostName);
 
 // One entry found by name, as the directory holds it now.
 struct ListedEntry {

@@ -140,6 +140,35 @@ int statEntry(int directory, const char* name, struct stat& status) {
 
 int statPath(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0 ? 0 : errno; }
 
+namespace {
+
+EntryStatus describe(const struct stat& status) {
+    EntryStatus described;
+    described.kind = S_ISDIR(status.st_mode)   ? dos::EntryKind::Directory
+                     : S_ISREG(status.st_mode) ? dos::EntryKind::File
+                                               : dos::EntryKind::Other;
+    described.writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    described.size = status.st_size < 0 ? 0 : static_cast<std::uint64_t>(status.st_size);
+    described.modified = status.st_mtim.tv_sec;
+    return described;
+}
+
+}  // namespace
+
+int statEntry(int directory, const char* name, EntryStatus& status) {
+    struct stat raw {};
+    int error = statEntry(directory, name, raw);
+    if (error == 0) status = describe(raw);
+    return error;
+}
+
+int statPath(const std::string& path, EntryStatus& status) {
+    struct stat raw {};
+    int error = statPath(path, raw);
+    if (error == 0) status = describe(raw);
+    return error;
+}
+
 std::string joinHostPath(const std::string& directory, std::string_view name) {
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';

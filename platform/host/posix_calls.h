@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/attribute_mask.h"
 #include "platform/dos_error.h"
 
 // The raw host calls of the DOS view, each giving 0 or the errno it met, and
@@ -81,6 +82,18 @@ private:
 // The entry `name` of an open directory as stat sees it: the target of a
 // symbolic link, or the link itself when the target is missing.
 int statEntry(int directory, const char* name, struct stat& status);
+
+// What a stat says of an entry, in terms any host can give.
+struct EntryStatus {
+    dos::EntryKind kind = dos::EntryKind::Other;
+    bool writable = false;  // some write permission bit is set
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// statEntry and statPath, described.
+int statEntry(int directory, const char* name, EntryStatus& status);
+int statPath(const std::string& path, EntryStatus& status);
 
 // stat, following symbolic links.
 int statPath(const std::string& path, struct stat& status);
