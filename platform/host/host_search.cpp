@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,11 +15,7 @@ namespace {
 // The attribute an entry will show, as far as its name and the type the
 // directory gives can tell; 0 when only a stat can (a link, or a file
 // system that gives no types). Read-only too needs a stat.
-std::uint8_t expectedAttribute(std::uint8_t type, const char* hostName) {
-    dos::EntryKind kind = type == DT_DIR                          ? dos::EntryKind::Directory
-                          : type == DT_REG                        ? dos::EntryKind::File
-                          : type == DT_LNK || type == DT_UNKNOWN ? dos::EntryKind::Unknown
-                                                                  : dos::EntryKind::Other;
+std::uint8_t expectedAttribute(dos::EntryKind kind, const char* hostName) {
     return dos::entryAttribute(kind, true, hostName);
 }
 
@@ -70,8 +65,8 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
 
 void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                             std::vector<NameTable::Slot>& entries) {
-    auto admitted = [&](std::uint8_t type, const char* hostName) {
-        std::uint8_t expected = expectedAttribute(type, hostName);
+    auto admitted = [&](dos::EntryKind kind, const char* hostName) {
+        std::uint8_t expected = expectedAttribute(kind, hostName);
         return expected == 0 || dos::admittedByMask(expected, mask);
     };
     // A plain name is found directly, the names being kept in order; the

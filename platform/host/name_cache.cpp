@@ -1,6 +1,5 @@
 #include "platform/host/name_cache.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
@@ -44,8 +43,8 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     directory.names.beginReading();
     DirectoryReader reader(descriptor);
     std::string_view name;
-    std::uint8_t type = 0;
-    while (reader.next(name, type)) directory.names.see(name, type);
+    dos::EntryKind kind = dos::EntryKind::Unknown;
+    while (reader.next(name, kind)) directory.names.see(name, kind);
     if (reader.error() != 0) return dosErrorFromErrno(reader.error());
     directory.names.endReading();
     directory.read = true;
@@ -138,7 +137,7 @@ void NameCache::restamp(const std::string& hostDirectory, Directory& directory) 
 void NameCache::added(const std::string& hostDirectory, std::string_view hostName, bool inStep) {
     if (!inStep) return invalidate(hostDirectory);
     Directory& directory = directories_[hostDirectory];
-    directory.names.add(hostName, DT_REG);
+    directory.names.add(hostName, dos::EntryKind::File);
     restamp(hostDirectory, directory);
 }
 

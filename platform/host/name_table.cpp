@@ -112,8 +112,7 @@ void NameTable::expect(std::uint64_t listingBytes) {
     }
 }
 
-void NameTable::see(std::string_view hostName, std::uint8_t type) {
-    std::uint8_t kind = type & TypeBits;
+void NameTable::see(std::string_view hostName, dos::EntryKind kind) {
     std::uint32_t hash = dos::nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
@@ -122,7 +121,7 @@ void NameTable::see(std::string_view hostName, std::uint8_t type) {
         if (name.reading == reading_) return;
         bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0';
         name.reading = reading_;
-        name.type = kind;
+        name.kind = kind;
         (settled ? present() : unsettled_).push_back(slot);
         return;
     }
@@ -134,11 +133,11 @@ void NameTable::see(std::string_view hostName, std::uint8_t type) {
     unsettled_.push_back(slot);
 }
 
-NameTable::Slot NameTable::addName(std::uint32_t host, std::uint8_t kind) {
+NameTable::Slot NameTable::addName(std::uint32_t host, dos::EntryKind kind) {
     Name name;
     name.host = host;
     name.reading = reading_;
-    name.type = kind;
+    name.kind = kind;
     names_.push_back(name);
     return static_cast<Slot>(names_.size() - 1);
 }
@@ -249,7 +248,7 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         }
         // Its old name went to another entry meanwhile: it gets a new slot,
         // and searches that still hold the old one keep seeing the old name.
-        Slot renamed = addName(names_[slot].host, names_[slot].type);
+        Slot renamed = addName(names_[slot].host, names_[slot].kind);
         indexHostName(renamed, dos::nameHash(hostName(renamed)));
         fresh.push_back(renamed);
     }
@@ -332,9 +331,8 @@ bool NameTable::dosNameTaken(const char (&dosName)[dos::DosNameSize]) {
 
 void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slot].dos), slot); }
 
-void NameTable::add(std::string_view hostName, std::uint8_t type) {
+void NameTable::add(std::string_view hostName, dos::EntryKind kind) {
     if (!complete_ || hostName.empty()) return;
-    std::uint8_t kind = type & TypeBits;
     std::uint32_t hash = dos::nameHash(hostName);
     Slot slot = hostIndex_.empty() ? NoSlot : hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
@@ -343,7 +341,7 @@ void NameTable::add(std::string_view hostName, std::uint8_t type) {
         // A name given before comes back when it is free, as in a reading.
         if (name.dos[0] != '\0' && !dosNameTaken(name.dos)) {
             name.reading = reading_;
-            name.type = kind;
+            name.kind = kind;
             insertPresent(slot);
             return;
         }

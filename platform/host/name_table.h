@@ -26,8 +26,8 @@ public:
     static constexpr Slot NoSlot = UINT32_MAX;
 
     // One reading of the directory: every host name present is seen once,
-    // with the type the directory gives for it (DT_DIR, DT_REG, ... or
-    // DT_UNKNOWN). When the reading ends, names that were present at the
+    // with the kind of entry the directory gives for it (Unknown when it
+    // gives none). When the reading ends, names that were present at the
     // last reading keep their DOS names; the others are settled over the
     // host names in sorted order: a name given before comes back when it is
     // free, then the valid 8.3 names already in upper case, then the other
@@ -38,26 +38,26 @@ public:
     // aside before a reading: growing step by step would hold the old and
     // the new copy at once. Room never written costs no memory.
     void expect(std::uint64_t listingBytes);
-    void see(std::string_view hostName, std::uint8_t type);
+    void see(std::string_view hostName, dos::EntryKind kind);
     void endReading();
 
     // A change the program made itself, written in without reading the
     // directory again: an entry made (given its DOS name as a reading would
     // give a new one) or removed. Only between readings.
-    void add(std::string_view hostName, std::uint8_t type);
+    void add(std::string_view hostName, dos::EntryKind kind);
     void remove(std::string_view hostName);
 
     // The entries of the last reading, in DOS name order.
     std::size_t size() const { return present_->size(); }
     Slot slotAt(std::size_t position) const { return (*present_)[position]; }
-    std::uint8_t typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
+    dos::EntryKind typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
     bool hiddenAt(std::size_t position) const { return hiddenOf(slotAt(position)); }
     // The same order, kept as it is now: later readings and changes leave
     // this copy alone, so a search can walk it as far as it is asked to.
     std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_; }
 
     // As the last reading that saw the slot's name gave them.
-    std::uint8_t typeOf(Slot slot) const { return names_[slot].type & TypeBits; }
+    dos::EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
     // Hidden as the attribute rule has it, from the name alone.
     bool hiddenOf(Slot slot) const {
         return (dos::entryAttribute(dos::EntryKind::Other, true, hostName(slot)) & AttrHidden) != 0;
@@ -74,13 +74,11 @@ public:
     Slot findHostName(std::string_view hostName) const;
 
 private:
-    static constexpr std::uint8_t TypeBits = 0x0F;
-
     struct Name {
         std::uint32_t host = 0;     // offset of the host name in text_
         std::uint32_t reading = 0;  // the last reading that saw it
         char dos[dos::DosNameSize]{};    // NUL-padded; empty while being settled
-        std::uint8_t type = 0;      // as seen last
+        dos::EntryKind kind = dos::EntryKind::Unknown;  // as seen last
     };
 
     class TakenNames;
@@ -91,7 +89,7 @@ private:
         std::uint32_t hash = 0;
     };
 
-    Slot addName(std::uint32_t host, std::uint8_t kind);
+    Slot addName(std::uint32_t host, dos::EntryKind kind);
     void indexHostName(Slot slot, std::uint32_t hash);
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.

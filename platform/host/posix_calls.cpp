@@ -111,7 +111,7 @@ int stampOf(int directory, DirectoryStamp& stamp) {
     return 0;
 }
 
-bool DirectoryReader::next(std::string_view& name, std::uint8_t& type) {
+bool DirectoryReader::next(std::string_view& name, dos::EntryKind& kind) {
     for (;;) {
         if (at_ >= filled_) {
             if (ended_) return false;
@@ -128,7 +128,11 @@ bool DirectoryReader::next(std::string_view& name, std::uint8_t& type) {
         at_ += entry->d_reclen;
         name = entry->d_name;
         if (name == "." || name == "..") continue;
-        type = entry->d_type;
+        // A link's kind is its target's, which only a stat can tell.
+        kind = entry->d_type == DT_DIR                                 ? dos::EntryKind::Directory
+               : entry->d_type == DT_REG                               ? dos::EntryKind::File
+               : entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN ? dos::EntryKind::Unknown
+                                                                        : dos::EntryKind::Other;
         return true;
     }
 }

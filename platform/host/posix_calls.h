@@ -67,7 +67,8 @@ class DirectoryReader {
 public:
     explicit DirectoryReader(int directory) : directory_(directory) {}
     // False at the end, or on a failure, which error() then gives.
-    bool next(std::string_view& name, std::uint8_t& type);
+    // The kind is what the directory says without a stat.
+    bool next(std::string_view& name, dos::EntryKind& kind);
     int error() const { return error_; }
 
 private:

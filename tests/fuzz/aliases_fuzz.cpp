@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <dirent.h>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include "tests/fuzz/fuzz_check.h"
 
 using platform::host::NameTable;
+using Kind = platform::dos::EntryKind;
 namespace dos = platform::dos;
 
 namespace {
@@ -40,7 +40,7 @@ std::vector<std::string> hostNames(std::string_view data) {
 std::map<std::string, std::string> readAll(NameTable& table, const std::vector<std::string>& names) {
     table.beginReading();
     for (std::size_t i = 0; i < names.size(); ++i)
-        table.see(names[i], i % 3 == 0 ? DT_DIR : DT_REG);
+        table.see(names[i], i % 3 == 0 ? Kind::Directory : Kind::File);
     table.endReading();
 
     std::map<std::string, std::string> given;  // host name -> DOS name

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +8,14 @@
 #include "platform/host/name_table.h"
 
 using platform::host::NameTable;
+using Kind = platform::dos::EntryKind;
 using Names = std::vector<std::string>;
 
 namespace {
 
 struct Seen {
     std::string hostName;
-    std::uint8_t type = DT_REG;
+    Kind type = Kind::File;
 };
 
 void read(NameTable& names, const std::vector<Seen>& entries) {
@@ -128,19 +128,19 @@ TEST(NameTable, DosNameOrderAndLookUps) {
 
 TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
     NameTable names;
-    read(names, std::vector<Seen>{{"docs", DT_DIR}, {".profile", DT_REG}, {"pipe", DT_FIFO}, {"link", DT_LNK},
-                                  {"report.txt", DT_UNKNOWN}});
+    read(names, std::vector<Seen>{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other}, {"link", Kind::Unknown},
+                                  {"report.txt", Kind::Unknown}});
     struct Case {
         const char* dosName;
-        std::uint8_t type;
+        Kind type;
         bool hidden;
         const char* fcb;
     } cases[] = {
-        {"DOCS", DT_DIR, false, "DOCS       "},
-        {"PROFIL~1", DT_REG, true, "PROFIL~1   "},
-        {"PIPE", DT_FIFO, false, "PIPE       "},
-        {"LINK", DT_LNK, false, "LINK       "},
-        {"REPORT.TXT", DT_UNKNOWN, false, "REPORT  TXT"},
+        {"DOCS", Kind::Directory, false, "DOCS       "},
+        {"PROFIL~1", Kind::File, true, "PROFIL~1   "},
+        {"PIPE", Kind::Other, false, "PIPE       "},
+        {"LINK", Kind::Unknown, false, "LINK       "},
+        {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
     };
     for (const auto& c : cases) {
         std::size_t position = 0;
@@ -238,7 +238,7 @@ TEST(NameTable, OwnChangesGiveTheNamesAReadingKeeps) {
         read(names, c.before);
         for (const Change& change : c.changes) {
             if (change.add)
-                names.add(change.hostName, DT_REG);
+                names.add(change.hostName, Kind::File);
             else
                 names.remove(change.hostName);
         }

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/host/name_table.h"
 
 using platform::host::NameTable;
+using Kind = platform::dos::EntryKind;
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // the same order.
 std::vector<std::string> settle(NameTable& names, const std::vector<std::string>& hostNames) {
     names.beginReading();
-    for (const auto& name : hostNames) names.see(name, DT_REG);
+    for (const auto& name : hostNames) names.see(name, Kind::File);
     names.endReading();
     std::vector<std::string> dosNames;
     for (const auto& name : hostNames) {
