@@ -116,8 +116,8 @@ private:
 
     // The entries of `names` that may match: the pattern decides by name,
     // the mask as far as the type the directory gives can tell.
-    static void selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
-                              std::vector<NameTable::Slot>& entries);
+    static void selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
+                              std::vector<dos::NameTable::Slot>& entries);
     // `keepSlot`: the search goes on after its first match (find-first), so
     // it is kept in a slot.
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,

@@ -94,12 +94,12 @@ DosError HostDos::deleteFile(std::string_view name) {
     Descriptor opened;
     auto names = names_.names(directory.hostPath, opened);
     if (!names.ok()) return names.error;
-    std::vector<NameTable::Slot> entries;
+    std::vector<dos::NameTable::Slot> entries;
     selectEntries(*names.value, *pattern, 0, entries);
 
     bool matched = false;
     DosError refusal = DosError::None;
-    for (NameTable::Slot slot : entries) {
+    for (dos::NameTable::Slot slot : entries) {
         const char* hostName = names.value->hostName(slot);
         EntryDetails details;
         // Ordinary and read-only files only: hidden, system and directories are not seen.

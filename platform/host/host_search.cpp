@@ -63,8 +63,8 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
 
 }  // namespace
 
-void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
-                            std::vector<NameTable::Slot>& entries) {
+void HostDos::selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
+                            std::vector<dos::NameTable::Slot>& entries) {
     auto admitted = [&](dos::EntryKind kind, const char* hostName) {
         std::uint8_t expected = expectedAttribute(kind, hostName);
         return expected == 0 || dos::admittedByMask(expected, mask);
@@ -72,12 +72,12 @@ void HostDos::selectEntries(const NameTable& names, const dos::FcbName& pattern,
     // A plain name is found directly, the names being kept in order; the
     // stat tells whether the mask admits it.
     if (!dos::hasWildcards(std::string_view(pattern.data(), pattern.size()))) {
-        NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
-        if (slot != NameTable::NoSlot) entries.push_back(slot);
+        dos::NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
+        if (slot != dos::NameTable::NoSlot) entries.push_back(slot);
         return;
     }
     for (std::size_t position = 0; position < names.size(); ++position) {
-        NameTable::Slot slot = names.slotAt(position);
+        dos::NameTable::Slot slot = names.slotAt(position);
         if (!admitted(names.typeOf(slot), names.hostName(slot))) continue;
         if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
     }
@@ -128,9 +128,9 @@ DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     if (dos::hasWildcards(std::string_view(fcb->data(), fcb->size()))) {
         source.entries = source.names->presentOrder();
     } else {
-        NameTable::Slot slot = source.names->findDosName(nameOfPattern(*fcb));
-        auto one = std::make_shared<std::vector<NameTable::Slot>>();
-        if (slot != NameTable::NoSlot) one->push_back(slot);
+        dos::NameTable::Slot slot = source.names->findDosName(nameOfPattern(*fcb));
+        auto one = std::make_shared<std::vector<dos::NameTable::Slot>>();
+        if (slot != dos::NameTable::NoSlot) one->push_back(slot);
         source.entries = std::move(one);
     }
 
@@ -165,8 +165,8 @@ DosError HostDos::continueSearch(SearchState state, const SearchSource& source, 
             if (kept) storeSearch(state, record);
             return DosError::None;
         }
-        NameTable::Slot slot = (*source.entries)[position - source.dots.size()];
-        const NameTable& names = *source.names;
+        dos::NameTable::Slot slot = (*source.entries)[position - source.dots.size()];
+        const dos::NameTable& names = *source.names;
         // The type the directory gives passes over most entries the mask or
         // the caller would drop, without a stat.
         if (!mayBeKept(expectedAttribute(names.typeOf(slot), names.hostName(slot)), state.mask, state.keep)) continue;

@@ -66,15 +66,15 @@ DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirec
     return {&directory, DosError::None};
 }
 
-DosResult<const NameTable*> NameCache::names(const std::string& hostDirectory, Descriptor& directory) {
+DosResult<const dos::NameTable*> NameCache::names(const std::string& hostDirectory, Descriptor& directory) {
     auto found = current(hostDirectory, &directory);
     if (!found.ok()) return {nullptr, found.error};
     return {&found.value->names, DosError::None};
 }
 
-DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, NameTable::Slot slot,
-                                        const NameTable& names) {
-    if (slot == NameTable::NoSlot) return {{}, DosError::FileNotFound};
+DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, dos::NameTable::Slot slot,
+                                        const dos::NameTable& names) {
+    if (slot == dos::NameTable::NoSlot) return {{}, DosError::FileNotFound};
     ListedEntry found;
     found.hostName = names.hostName(slot);
     EntryStatus status;
@@ -95,24 +95,24 @@ DosResult<ListedEntry> NameCache::findBy(const std::string& hostDirectory, Find 
     // is there: a name once given is never given to another entry that
     // appears beside it. Only a name they lack needs a look at the directory.
     if (directory.read) {
-        NameTable::Slot slot = find(directory.names);
-        if (slot != NameTable::NoSlot) {
+        dos::NameTable::Slot slot = find(directory.names);
+        if (slot != dos::NameTable::NoSlot) {
             auto found = entry(hostDirectory, slot, directory.names);
             if (found.ok()) return found;
         }
     }
     auto current = this->current(hostDirectory, nullptr);
     if (!current.ok()) return {{}, current.error};
-    const NameTable& names = current.value->names;
+    const dos::NameTable& names = current.value->names;
     return entry(hostDirectory, find(names), names);
 }
 
 DosResult<ListedEntry> NameCache::find(const std::string& hostDirectory, std::string_view dosName) {
-    return findBy(hostDirectory, [dosName](const NameTable& names) { return names.findDosName(dosName); });
+    return findBy(hostDirectory, [dosName](const dos::NameTable& names) { return names.findDosName(dosName); });
 }
 
 DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory, std::string_view hostName) {
-    return findBy(hostDirectory, [hostName](const NameTable& names) { return names.findHostName(hostName); });
+    return findBy(hostDirectory, [hostName](const dos::NameTable& names) { return names.findHostName(hostName); });
 }
 
 bool NameCache::inStep(const std::string& hostDirectory) {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "platform/dos_services.h"
-#include "platform/host/name_table.h"
+#include "platform/dos/name_table.h"
 #include "platform/host/posix_calls.h"
 
 // The DOS view of host directories: each entry's one DOS name, unique in its
@@ -36,7 +36,7 @@ public:
     // The names of the directory as it is now: the kept ones, read again
     // when the directory changed since. `directory` is left open on it, for
     // a search to stat its entries by.
-    DosResult<const NameTable*> names(const std::string& hostDirectory, Descriptor& directory);
+    DosResult<const dos::NameTable*> names(const std::string& hostDirectory, Descriptor& directory);
 
     // The entry with that DOS name (upper case), or that host name, as the
     // directory is now, with a stat of it made now. FileNotFound when there
@@ -58,7 +58,7 @@ public:
 
 private:
     struct Directory {
-        NameTable names;
+        dos::NameTable names;
         DirectoryStamp stamp;
         bool read = false;     // the names hold a whole reading
         bool trusted = false;  // the stamp shows every change since the reading
@@ -77,7 +77,7 @@ private:
     // show one). `directory`, when given, is left open on it.
     DosResult<Directory*> current(const std::string& hostDirectory, Descriptor* directory);
     static DosError update(int descriptor, Directory& directory);
-    DosResult<ListedEntry> entry(const std::string& hostDirectory, NameTable::Slot slot, const NameTable& names);
+    DosResult<ListedEntry> entry(const std::string& hostDirectory, dos::NameTable::Slot slot, const dos::NameTable& names);
     template <class Find>
     DosResult<ListedEntry> findBy(const std::string& hostDirectory, Find find);
 

@@ -31,8 +31,8 @@ struct DotEntry {
 // for no more than it took.
 struct SearchSource {
     std::vector<DotEntry> dots;
-    const NameTable* names = nullptr;
-    std::shared_ptr<const std::vector<NameTable::Slot>> entries;
+    const dos::NameTable* names = nullptr;
+    std::shared_ptr<const std::vector<dos::NameTable::Slot>> entries;
     dos::FcbName pattern{};
     Descriptor directory;  // the directory searched, for the stat of each entry
 

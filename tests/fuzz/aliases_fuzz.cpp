@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/dos/short_name.h"
-#include "platform/host/name_table.h"
+#include "platform/dos/name_table.h"
 #include "tests/fuzz/fuzz_check.h"
 
-using platform::host::NameTable;
+using platform::dos::NameTable;
 using Kind = platform::dos::EntryKind;
 namespace dos = platform::dos;
 

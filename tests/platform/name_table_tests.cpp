@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/name_table.h"
+#include "platform/dos/name_table.h"
 
-using platform::host::NameTable;
+using platform::dos::NameTable;
 using Kind = platform::dos::EntryKind;
 using Names = std::vector<std::string>;
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "platform/dos/short_name.h"
-#include "platform/host/name_table.h"
+#include "platform/dos/name_table.h"
 
-using platform::host::NameTable;
+using platform::dos::NameTable;
 using Kind = platform::dos::EntryKind;
 
 namespace {

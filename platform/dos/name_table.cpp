@@ -1,4 +1,4 @@
-#include "platform/host/name_table.h"
+#include "platform/dos/name_table.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_map>
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
-std::string_view paddedText(const char (&name)[dos::DosNameSize]) { return {name, strnlen(name, dos::DosNameSize)}; }
+std::string_view paddedText(const char (&name)[DosNameSize]) { return {name, strnlen(name, DosNameSize)}; }
 
 // DOS names compared as byte strings, which is the order of searches: the
 // NUL padding puts "A" before "A.B" before "AB". Compared as two numbers,
@@ -33,16 +33,16 @@ struct DosNameKey {
     std::uint32_t tail;
     std::uint32_t slot;
 
-    DosNameKey(const char (&name)[dos::DosNameSize], std::uint32_t slotNumber = 0)
+    DosNameKey(const char (&name)[DosNameSize], std::uint32_t slotNumber = 0)
         : head(orderWord<std::uint64_t>(name)), tail(orderWord<std::uint32_t>(name + sizeof head)), slot(slotNumber) {}
     bool operator<(const DosNameKey& other) const { return head != other.head ? head < other.head : tail < other.tail; }
 };
-static_assert(dos::DosNameSize == sizeof(std::uint64_t) + sizeof(std::uint32_t));
+static_assert(DosNameSize == sizeof(std::uint64_t) + sizeof(std::uint32_t));
 
-bool dosNameBefore(const char (&a)[dos::DosNameSize], const char (&b)[dos::DosNameSize]) { return DosNameKey(a) < DosNameKey(b); }
+bool dosNameBefore(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) { return DosNameKey(a) < DosNameKey(b); }
 
-bool sameDosName(const char (&a)[dos::DosNameSize], const char (&b)[dos::DosNameSize]) {
-    return std::memcmp(a, b, dos::DosNameSize) == 0;
+bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSize]) {
+    return std::memcmp(a, b, DosNameSize) == 0;
 }
 
 // Open addressing, each index one flat array, filled to at most 7/8: the
@@ -71,7 +71,7 @@ public:
     bool claim(Slot slot) {
         std::string_view name = paddedText(names_[slot].dos);
         std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = dos::nameHash(name) & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = nameHash(name) & mask;; at = (at + 1) & mask) {
             if (slots_[at] == NoSlot) {
                 slots_[at] = slot;
                 return true;
@@ -112,8 +112,8 @@ void NameTable::expect(std::uint64_t listingBytes) {
     }
 }
 
-void NameTable::see(std::string_view hostName, dos::EntryKind kind) {
-    std::uint32_t hash = dos::nameHash(hostName);
+void NameTable::see(std::string_view hostName, EntryKind kind) {
+    std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
@@ -133,7 +133,7 @@ void NameTable::see(std::string_view hostName, dos::EntryKind kind) {
     unsettled_.push_back(slot);
 }
 
-NameTable::Slot NameTable::addName(std::uint32_t host, dos::EntryKind kind) {
+NameTable::Slot NameTable::addName(std::uint32_t host, EntryKind kind) {
     Name name;
     name.host = host;
     name.reading = reading_;
@@ -249,7 +249,7 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         // Its old name went to another entry meanwhile: it gets a new slot,
         // and searches that still hold the old one keep seeing the old name.
         Slot renamed = addName(names_[slot].host, names_[slot].kind);
-        indexHostName(renamed, dos::nameHash(hostName(renamed)));
+        indexHostName(renamed, nameHash(hostName(renamed)));
         fresh.push_back(renamed);
     }
 
@@ -257,8 +257,8 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     // the order matters only for the rest.
     std::vector<Slot> later;
     for (Slot slot : fresh) {
-        dos::OwnName own = dos::ownName(hostName(slot));
-        std::memcpy(names_[slot].dos, own.dos, dos::DosNameSize);
+        OwnName own = ownName(hostName(slot));
+        std::memcpy(names_[slot].dos, own.dos, DosNameSize);
         if (own.valid && own.upperCase && taken.claim(slot)) {
             present().push_back(slot);
             continue;
@@ -280,11 +280,11 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     // those that trying every attempt from 1 would give.
     std::unordered_map<std::string, unsigned> plainUntried;
     std::unordered_map<std::string, unsigned> hashedUntried;
-    auto claimFrom = [&](Slot slot, const dos::AliasBasis& basis, unsigned& attempt, unsigned last) {
+    auto claimFrom = [&](Slot slot, const AliasBasis& basis, unsigned& attempt, unsigned last) {
         for (; attempt <= last; ++attempt) {
-            std::string alias = dos::aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, dos::DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), dos::DosNameSize));
+            std::string alias = aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
             if (taken.claim(slot)) {
                 ++attempt;
                 return true;
@@ -294,11 +294,11 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     };
     for (Slot slot : later) {
         if (names_[slot].dos[0] != '\0') continue;
-        dos::AliasBasis basis = dos::aliasBasis(hostName(slot));
-        unsigned& plain = plainUntried.try_emplace(dos::aliasCandidate(basis, 1), 1).first->second;
-        if (!claimFrom(slot, basis, plain, dos::PlainAliasAttempts)) {
+        AliasBasis basis = aliasBasis(hostName(slot));
+        unsigned& plain = plainUntried.try_emplace(aliasCandidate(basis, 1), 1).first->second;
+        if (!claimFrom(slot, basis, plain, PlainAliasAttempts)) {
             unsigned& hashed =
-                hashedUntried.try_emplace(dos::aliasCandidate(basis, dos::PlainAliasAttempts + 1), dos::PlainAliasAttempts + 1).first->second;
+                hashedUntried.try_emplace(aliasCandidate(basis, PlainAliasAttempts + 1), PlainAliasAttempts + 1).first->second;
             claimFrom(slot, basis, hashed, UINT_MAX);
         }
         present().push_back(slot);
@@ -319,21 +319,21 @@ void NameTable::clearPresent() {
     }
 }
 
-std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[dos::DosNameSize]) {
+std::vector<NameTable::Slot>::iterator NameTable::presentAt(const char (&dosName)[DosNameSize]) {
     return std::lower_bound(present().begin(), present().end(), dosName,
-                            [this](Slot slot, const char (&wanted)[dos::DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+                            [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
 }
 
-bool NameTable::dosNameTaken(const char (&dosName)[dos::DosNameSize]) {
+bool NameTable::dosNameTaken(const char (&dosName)[DosNameSize]) {
     auto at = presentAt(dosName);
     return at != present().end() && sameDosName(names_[*at].dos, dosName);
 }
 
 void NameTable::insertPresent(Slot slot) { present().insert(presentAt(names_[slot].dos), slot); }
 
-void NameTable::add(std::string_view hostName, dos::EntryKind kind) {
+void NameTable::add(std::string_view hostName, EntryKind kind) {
     if (!complete_ || hostName.empty()) return;
-    std::uint32_t hash = dos::nameHash(hostName);
+    std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_.empty() ? NoSlot : hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
@@ -355,14 +355,14 @@ void NameTable::add(std::string_view hostName, dos::EntryKind kind) {
     }
     indexHostName(slot, hash);
 
-    dos::OwnName own = dos::ownName(this->hostName(slot));
-    std::memcpy(names_[slot].dos, own.dos, dos::DosNameSize);
+    OwnName own = ownName(this->hostName(slot));
+    std::memcpy(names_[slot].dos, own.dos, DosNameSize);
     if (!own.valid || own.dos[0] == '\0' || dosNameTaken(names_[slot].dos)) {
-        dos::AliasBasis basis = dos::aliasBasis(this->hostName(slot));
+        AliasBasis basis = aliasBasis(this->hostName(slot));
         for (unsigned attempt = 1;; ++attempt) {
-            std::string alias = dos::aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, dos::DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), dos::DosNameSize));
+            std::string alias = aliasCandidate(basis, attempt);
+            std::memset(names_[slot].dos, 0, DosNameSize);
+            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
             if (!dosNameTaken(names_[slot].dos)) break;
         }
     }
@@ -381,21 +381,21 @@ void NameTable::remove(std::string_view hostName) {
 
 std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }
 
-dos::FcbName NameTable::fcbName(Slot slot) const { return dos::fcbName(dosName(slot)); }
+FcbName NameTable::fcbName(Slot slot) const { return dos::fcbName(dosName(slot)); }
 
 NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
-    if (dosName.empty() || dosName.size() > dos::DosNameSize) return NoSlot;
-    char key[dos::DosNameSize]{};
-    dosName.copy(key, dos::DosNameSize);
+    if (dosName.empty() || dosName.size() > DosNameSize) return NoSlot;
+    char key[DosNameSize]{};
+    dosName.copy(key, DosNameSize);
     auto at = std::lower_bound(present_->begin(), present_->end(), key,
-                               [this](Slot slot, const char (&wanted)[dos::DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
+                               [this](Slot slot, const char (&wanted)[DosNameSize]) { return dosNameBefore(names_[slot].dos, wanted); });
     return at != present_->end() && sameDosName(names_[*at].dos, key) ? *at : NoSlot;
 }
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
     if (hostIndex_.empty() || hostName.empty()) return NoSlot;
-    Slot slot = hostIndex_[hostIndexAt(hostName, dos::nameHash(hostName))].slot;
+    Slot slot = hostIndex_[hostIndexAt(hostName, nameHash(hostName))].slot;
     return slot != NoSlot && names_[slot].reading == reading_ && complete_ ? slot : NoSlot;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -16,7 +16,7 @@
 // name. A directory of 10,000 entries costs a few hundred kilobytes, and
 // reading it again only settles the names that are new.
 
-namespace platform::host {
+namespace platform::dos {
 
 class NameTable {
 public:
@@ -38,35 +38,35 @@ public:
     // aside before a reading: growing step by step would hold the old and
     // the new copy at once. Room never written costs no memory.
     void expect(std::uint64_t listingBytes);
-    void see(std::string_view hostName, dos::EntryKind kind);
+    void see(std::string_view hostName, EntryKind kind);
     void endReading();
 
     // A change the program made itself, written in without reading the
     // directory again: an entry made (given its DOS name as a reading would
     // give a new one) or removed. Only between readings.
-    void add(std::string_view hostName, dos::EntryKind kind);
+    void add(std::string_view hostName, EntryKind kind);
     void remove(std::string_view hostName);
 
     // The entries of the last reading, in DOS name order.
     std::size_t size() const { return present_->size(); }
     Slot slotAt(std::size_t position) const { return (*present_)[position]; }
-    dos::EntryKind typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
+    EntryKind typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
     bool hiddenAt(std::size_t position) const { return hiddenOf(slotAt(position)); }
     // The same order, kept as it is now: later readings and changes leave
     // this copy alone, so a search can walk it as far as it is asked to.
     std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_; }
 
     // As the last reading that saw the slot's name gave them.
-    dos::EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
+    EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
     // Hidden as the attribute rule has it, from the name alone.
     bool hiddenOf(Slot slot) const {
-        return (dos::entryAttribute(dos::EntryKind::Other, true, hostName(slot)) & AttrHidden) != 0;
+        return (entryAttribute(EntryKind::Other, true, hostName(slot)) & AttrHidden) != 0;
     }
 
     // NUL-terminated, as the host calls take it.
     const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
     std::string_view dosName(Slot slot) const;
-    dos::FcbName fcbName(Slot slot) const;
+    FcbName fcbName(Slot slot) const;
 
     // The slot of the entry of the last reading with that DOS name (upper
     // case) or host name; NoSlot when there is none.
@@ -77,8 +77,8 @@ private:
     struct Name {
         std::uint32_t host = 0;     // offset of the host name in text_
         std::uint32_t reading = 0;  // the last reading that saw it
-        char dos[dos::DosNameSize]{};    // NUL-padded; empty while being settled
-        dos::EntryKind kind = dos::EntryKind::Unknown;  // as seen last
+        char dos[DosNameSize]{};    // NUL-padded; empty while being settled
+        EntryKind kind = EntryKind::Unknown;  // as seen last
     };
 
     class TakenNames;
@@ -89,7 +89,7 @@ private:
         std::uint32_t hash = 0;
     };
 
-    Slot addName(std::uint32_t host, dos::EntryKind kind);
+    Slot addName(std::uint32_t host, EntryKind kind);
     void indexHostName(Slot slot, std::uint32_t hash);
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.
@@ -99,8 +99,8 @@ private:
     void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
-    std::vector<Slot>::iterator presentAt(const char (&dosName)[dos::DosNameSize]);
-    bool dosNameTaken(const char (&dosName)[dos::DosNameSize]);
+    std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
+    bool dosNameTaken(const char (&dosName)[DosNameSize]);
     // The present order to change, copied first while a search holds it.
     std::vector<Slot>& present();
     void clearPresent();
@@ -116,4 +116,4 @@ private:
     bool complete_ = true;  // the last reading ended
 };
 
-}  // namespace platform::host
+}  // namespace platform::dos
