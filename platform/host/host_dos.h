@@ -132,6 +132,7 @@ private:
     std::size_t freeSlot() const;
     FileHandle addFile(std::size_t slot, int descriptor, bool readOnly, std::string syncDirectory);
     DosResult<FileHandle> openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry);
+    DosResult<FileHandle> createIn(std::size_t slot, const Directory& directory, const std::string& hostName);
     BufferedFile* file(FileHandle handle);
 
     dos::DriveMap drives_;

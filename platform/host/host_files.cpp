@@ -50,15 +50,7 @@ DosResult<FileHandle> HostDos::createFile(std::string_view name) {
     if (existing.error != DosError::FileNotFound) return {0, existing.error};
     std::size_t slot = freeSlot();
     if (slot == files_.size()) return {0, DosError::TooManyFiles};
-    int descriptor = -1;
-    bool inStep = names_.inStep(directory.hostPath);
-    int error = createNewFile(joinHostPath(directory.hostPath, wanted.value.hostName), descriptor);
-    if (error != 0) {
-        names_.invalidate(directory.hostPath);
-        return {0, hostFailure(error, directory)};
-    }
-    names_.added(directory.hostPath, wanted.value.hostName, inStep);
-    return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
+    return createIn(slot, directory, wanted.value.hostName);
 }
 
 DosResult<FileHandle> HostDos::openFile(std::string_view name) {
@@ -73,15 +65,20 @@ DosResult<FileHandle> HostDos::openFile(std::string_view name) {
     if (existing.ok()) return openExisting(slot, directory, existing.value);
     if (existing.error != DosError::FileNotFound) return {0, existing.error};
     // Missing: made empty, exclusively, so that nothing planted meanwhile is followed or cut.
-    std::string hostPath = joinHostPath(directory.hostPath, wanted.value.hostName);
+    return createIn(slot, directory, wanted.value.hostName);
+}
+
+// A new file, made exclusively; the kept names learn of it without reading
+// the directory again, unless another program changed it meanwhile.
+DosResult<FileHandle> HostDos::createIn(std::size_t slot, const Directory& directory, const std::string& hostName) {
     int descriptor = -1;
     bool inStep = names_.inStep(directory.hostPath);
-    int error = createNewFile(hostPath, descriptor);
+    int error = createNewFile(joinHostPath(directory.hostPath, hostName), descriptor);
     if (error != 0) {
         names_.invalidate(directory.hostPath);
         return {0, hostFailure(error, directory)};
     }
-    names_.added(directory.hostPath, wanted.value.hostName, inStep);
+    names_.added(directory.hostPath, hostName, inStep);
     return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
 }
 
