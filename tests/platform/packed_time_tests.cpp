@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos/packed_time.h"
-#include "platform/host/posix_calls.h"
+#include "platform/posix/posix_calls.h"
 
 using namespace platform::dos;
 

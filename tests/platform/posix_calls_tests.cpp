@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "platform/host/posix_calls.h"
+#include "platform/posix/posix_calls.h"
 #include "tests/support/temp_drives.h"
 
-using namespace platform::host;
+using namespace platform::posix;
 using platform::DosError;
 
 TEST(PosixCalls, ErrnoToDosError) {

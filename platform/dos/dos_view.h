@@ -9,15 +9,17 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos_paths.h"
 #include "platform/dos_services.h"
-#include "platform/host/buffered_file.h"
+#include "platform/dos/buffered_file.h"
 #include "platform/dos/drive_map.h"
-#include "platform/host/name_cache.h"
-#include "platform/host/search_table.h"
+#include "platform/dos/name_cache.h"
+#include "platform/dos/search_table.h"
 
 // The DOS services over host directories: drive letters from the drive map,
-// each with its own current directory, names through the name cache.
+// each with its own current directory, names through the name cache. What
+// each service accepts or refuses is decided here; the host is reached only
+// through its calls (host_calls.h).
 
-namespace platform::host {
+namespace platform::dos {
 
 // A name for a new entry, or for a file to open: a valid 8.3 name, no
 // wildcards, no device.
@@ -28,13 +30,13 @@ struct NewName {
 
 DosResult<NewName> newName(std::string_view name);
 
-class HostDos final : public DosServices, public PathTranslator {
+class DosView final : public DosServices, public PathTranslator {
 public:
     // Every drive starts at its root; none is current until startIn.
-    explicit HostDos(dos::DriveMap drives);
-    ~HostDos() override;
-    HostDos(const HostDos&) = delete;
-    HostDos& operator=(const HostDos&) = delete;
+    explicit DosView(dos::DriveMap drives);
+    ~DosView() override;
+    DosView(const DosView&) = delete;
+    DosView& operator=(const DosView&) = delete;
 
     // Makes `drive` current with the host directory below its root (given by
     // its host components) as its current directory. False when one of them
@@ -110,7 +112,7 @@ private:
     DosResult<Directory> resolveDirectoryPath(std::string_view path);
     // ENOENT of a host call inside `directory`: the file is missing, or the
     // directory itself is gone.
-    DosError hostFailure(int error, const Directory& directory);
+    DosError hostFailure(DosError error, const Directory& directory);
     // The entry of `name` (in any case), or the reason there is none.
     DosResult<ListedEntry> findEntry(const Directory& directory, std::string_view name);
 
@@ -126,12 +128,23 @@ private:
     DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
     // An entry of an open directory as a stat sees it now: false when it is
     // gone or the mask does not admit it.
-    static bool admittedNow(int directory, const char* hostName, std::uint8_t mask, EntryDetails& details);
+    static bool admittedNow(host::NativeHandle directory, const char* hostName, std::uint8_t mask, EntryDetails& details);
 
     // The first free place in files_; files_.size() when every handle is taken.
     std::size_t freeSlot() const;
-    FileHandle addFile(std::size_t slot, int descriptor, bool readOnly, std::string syncDirectory);
-    DosResult<FileHandle> openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry);
+    FileHandle addFile(std::size_t slot, host::OwnedHandle opened, bool readOnly, std::string syncDirectory);
+    // A file to open: where it is, the name it has or gets, the handle slot
+    // it takes, and its entry when it exists (FileNotFound when it does not).
+    struct Opening {
+        Directory directory;
+        NewName name;
+        std::size_t slot = 0;
+        DosResult<ListedEntry> existing;
+    };
+    DosResult<Opening> locateFile(std::string_view name);
+    // `forWriting`: opened for reading and writing unless it is read-only.
+    DosResult<FileHandle> openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry,
+                                       bool forWriting);
     DosResult<FileHandle> createIn(std::size_t slot, const Directory& directory, const std::string& hostName);
     BufferedFile* file(FileHandle handle);
 
@@ -142,9 +155,9 @@ private:
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
     // Copies of locked files' descriptors: they keep the locks until the end.
-    std::vector<Descriptor> lockedFiles_;
-    Descriptor heldDirectory_;  // the directory to return to, and its drive
+    std::vector<host::OwnedHandle> lockedFiles_;
+    host::OwnedHandle heldDirectory_;  // the directory to return to, and its drive
     char heldDrive_ = 0;
 };
 
-}  // namespace platform::host
+}  // namespace platform::dos

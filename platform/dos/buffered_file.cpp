@@ -1,23 +1,22 @@
-#include "platform/host/buffered_file.h"
+#include "platform/dos/buffered_file.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "platform/host/posix_calls.h"
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 constexpr std::uint64_t LargestSize = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-BufferedFile::BufferedFile(int descriptor, bool readOnly, std::string syncDirectory)
-    : descriptor_(descriptor), readOnly_(readOnly), syncDirectory_(std::move(syncDirectory)) {}
+BufferedFile::BufferedFile(host::OwnedHandle file, bool readOnly, std::string syncDirectory)
+    : file_(std::move(file)), readOnly_(readOnly), syncDirectory_(std::move(syncDirectory)) {}
 
 BufferedFile::~BufferedFile() {
-    if (descriptor_ >= 0) close();
+    if (file_.get() != host::NoHandle) close();
 }
 
 bool BufferedFile::pendingOverlaps(std::uint64_t start, std::uint64_t end) const {
@@ -26,44 +25,44 @@ bool BufferedFile::pendingOverlaps(std::uint64_t start, std::uint64_t end) const
 
 DosError BufferedFile::flush() {
     if (pending_.empty()) return DosError::None;
-    int error = writeWhole(pendingStart_, pending_.data(), pending_.size());
+    DosError error = writeWhole(pendingStart_, pending_.data(), pending_.size());
     std::uint64_t end = pendingStart_ + pending_.size();
     // Written or failed, the bytes are let go: the failure is reported once, now.
     pending_.clear();
     return wrote(pendingStart_, end, error);
 }
 
-int BufferedFile::writeWhole(std::uint64_t start, const void* data, std::size_t count) {
+DosError BufferedFile::writeWhole(std::uint64_t start, const void* data, std::size_t count) {
     std::uint64_t sizeBefore = 0;
-    int error = fileSize(descriptor_, sizeBefore);
-    if (error != 0) return error;
-    error = writeFully(descriptor_, start, data, count);
+    DosError error = host::fileSize(file_.get(), sizeBefore);
+    if (error != DosError::None) return error;
+    error = host::writeFully(file_.get(), start, data, count);
     // A part of a record behind a report would be taken for data later.
-    if (error != 0 && start >= sizeBefore) truncateFile(descriptor_, start);
+    if (error != DosError::None && start >= sizeBefore) host::truncateFile(file_.get(), start);
     return error;
 }
 
 void BufferedFile::reserve(std::uint64_t length) {
-    if (descriptor_ < 0 || readOnly_) return;
+    if (file_.get() == host::NoHandle || readOnly_) return;
     reserveAsked_ = true;
-    reserved_ = reserveFileSpace(descriptor_, length) == 0 ? length : 0;
+    reserved_ = host::reserveFileSpace(file_.get(), length) == DosError::None ? length : 0;
 }
 
-DosError BufferedFile::wrote(std::uint64_t start, std::uint64_t end, int error) {
-    if (error != 0) return dosErrorFromErrno(error);
+DosError BufferedFile::wrote(std::uint64_t start, std::uint64_t end, DosError error) {
+    if (error != DosError::None) return error;
     if (start != writeBackEnd_) writeBackStart_ = start;
     writeBackEnd_ = end;
     // The disk writes these while the program goes on; close still syncs
     // everything, so this only moves work earlier.
     if (writeBackEnd_ - writeBackStart_ >= WriteBackStep) {
-        startWriteBack(descriptor_, writeBackStart_, writeBackEnd_ - writeBackStart_);
+        host::startWriteBack(file_.get(), writeBackStart_, writeBackEnd_ - writeBackStart_);
         writeBackStart_ = writeBackEnd_;
     }
     return DosError::None;
 }
 
 DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer, std::uint32_t count) {
-    if (descriptor_ < 0) return {0, DosError::InvalidHandle};
+    if (file_.get() == host::NoHandle) return {0, DosError::InvalidHandle};
     if (count == 0) return {0, DosError::None};
     std::uint64_t start = position;
     std::uint64_t end = start + count;
@@ -79,13 +78,13 @@ DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer
     }
     std::size_t got = 0;
     if (count >= BlockSize) {
-        int error = readFully(descriptor_, start, buffer, count, got);
-        return {static_cast<std::uint32_t>(got), dosErrorFromErrno(error)};
+        DosError error = host::readFully(file_.get(), start, buffer, count, got);
+        return {static_cast<std::uint32_t>(got), error};
     }
     readBlock_.resize(BlockSize);
     readLength_ = 0;
-    int error = readFully(descriptor_, start, readBlock_.data(), BlockSize, got);
-    if (error != 0) return {0, dosErrorFromErrno(error)};
+    DosError error = host::readFully(file_.get(), start, readBlock_.data(), BlockSize, got);
+    if (error != DosError::None) return {0, error};
     readStart_ = start;
     readLength_ = got;
     std::size_t delivered = std::min<std::size_t>(count, got);
@@ -94,7 +93,7 @@ DosResult<std::uint32_t> BufferedFile::read(std::uint32_t position, void* buffer
 }
 
 DosError BufferedFile::write(std::uint32_t position, const void* data, std::uint32_t count) {
-    if (descriptor_ < 0) return DosError::InvalidHandle;
+    if (file_.get() == host::NoHandle) return DosError::InvalidHandle;
     if (readOnly_) return DosError::AccessDenied;
     if (count == 0) return DosError::None;
     std::uint64_t start = position;
@@ -121,26 +120,25 @@ DosError BufferedFile::write(std::uint32_t position, const void* data, std::uint
 }
 
 DosResult<std::uint32_t> BufferedFile::length() {
-    if (descriptor_ < 0) return {0, DosError::InvalidHandle};
+    if (file_.get() == host::NoHandle) return {0, DosError::InvalidHandle};
     DosError error = flush();
     if (error != DosError::None) return {0, error};
     std::uint64_t size = 0;
-    int failure = fileSize(descriptor_, size);
-    if (failure != 0) return {0, dosErrorFromErrno(failure)};
+    DosError failure = host::fileSize(file_.get(), size);
+    if (failure != DosError::None) return {0, failure};
     return {static_cast<std::uint32_t>(std::min(size, LargestSize)), DosError::None};
 }
 
 DosError BufferedFile::close() {
-    if (descriptor_ < 0) return DosError::InvalidHandle;
+    if (file_.get() == host::NoHandle) return DosError::InvalidHandle;
     DosError error = flush();
-    auto keepFirst = [&error](int failure) {
-        if (error == DosError::None) error = dosErrorFromErrno(failure);
+    auto keepFirst = [&error](DosError failure) {
+        if (error == DosError::None) error = failure;
     };
-    if (written_) keepFirst(syncFile(descriptor_));
-    keepFirst(closeDescriptor(descriptor_));
-    descriptor_ = -1;
-    if (!syncDirectory_.empty()) keepFirst(syncDirectory(syncDirectory_));
+    if (written_) keepFirst(host::syncFile(file_.get()));
+    keepFirst(host::closeHandle(file_.release()));
+    if (!syncDirectory_.empty()) keepFirst(host::syncDirectory(syncDirectory_));
     return error;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

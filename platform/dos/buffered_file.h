@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_calls.h"
 #include "platform/dos_services.h"
 
 // An open file as the DOS view hands it out, buffered below the record level
@@ -16,7 +17,7 @@
 // consecutive, a read that reaches it, fileLength, or at the latest close
 // (with its own kind, ENOSPC being "Disk full").
 
-namespace platform::host {
+namespace platform::dos {
 
 class BufferedFile {
 public:
@@ -27,7 +28,7 @@ public:
 
     // `syncDirectory`: the directory to sync at close because the file was
     // created in it (empty: none).
-    BufferedFile(int descriptor, bool readOnly, std::string syncDirectory);
+    BufferedFile(host::OwnedHandle file, bool readOnly, std::string syncDirectory);
     ~BufferedFile();
     BufferedFile(const BufferedFile&) = delete;
     BufferedFile& operator=(const BufferedFile&) = delete;
@@ -39,7 +40,7 @@ public:
     // that the file holds only whole writes and its failure is its own.
     void reserve(std::uint64_t length);
 
-    int descriptor() const { return descriptor_; }
+    host::NativeHandle handle() const { return file_.get(); }
     bool readOnly() const { return readOnly_; }
 
     // Includes what is still held back, since that is written first.
@@ -52,13 +53,13 @@ public:
 private:
     DosError flush();
     // Bytes [start, end) were written.
-    DosError wrote(std::uint64_t start, std::uint64_t end, int error);
+    DosError wrote(std::uint64_t start, std::uint64_t end, DosError error);
     bool pendingOverlaps(std::uint64_t start, std::uint64_t end) const;
     // Writes the bytes at `start`; when that fails, whatever of them made the
     // file longer is cut off again.
-    int writeWhole(std::uint64_t start, const void* data, std::size_t count);
+    DosError writeWhole(std::uint64_t start, const void* data, std::size_t count);
 
-    int descriptor_;
+    host::OwnedHandle file_;
     bool readOnly_;
     bool written_ = false;  // nothing to sync for a file only read
     std::string syncDirectory_;
@@ -73,4 +74,4 @@ private:
     std::uint64_t reserved_ = 0;  // bytes from the start that the disk has room for
 };
 
-}  // namespace platform::host
+}  // namespace platform::dos

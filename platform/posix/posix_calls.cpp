@@ -1,4 +1,4 @@
-#include "platform/host/posix_calls.h"
+#include "platform/posix/posix_calls.h"
 
 #include <dirent.h>
 #include <limits.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace platform::host {
+namespace platform::posix {
 
 DosError dosErrorFromErrno(int error) {
     switch (error) {
@@ -65,16 +65,6 @@ int Descriptor::release() {
 
 namespace {
 
-// Longer than a tick of the kernel's coarse clock plus the two seconds in
-// which FAT keeps its times.
-constexpr time_t SettledSeconds = 3;
-
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool before(const timespec& time, const timespec& limit) {
-    return time.tv_sec < limit.tv_sec || (time.tv_sec == limit.tv_sec && time.tv_nsec < limit.tv_nsec);
-}
-
 void fillStamp(const struct stat& status, DirectoryStamp& stamp) {
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
@@ -84,17 +74,6 @@ void fillStamp(const struct stat& status, DirectoryStamp& stamp) {
 }
 
 }  // namespace
-
-bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
-    return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
-           sameTime(a.changed, b.changed);
-}
-
-bool stampIsSettled(const DirectoryStamp& stamp) {
-    timespec limit = stamp.takenAt;
-    limit.tv_sec -= SettledSeconds;
-    return before(stamp.modified, limit) && before(stamp.changed, limit);
-}
 
 int openDirectory(const std::string& path, Descriptor& directory) {
     int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -171,25 +150,6 @@ int statPath(const std::string& path, EntryStatus& status) {
     int error = statPath(path, raw);
     if (error == 0) status = describe(raw);
     return error;
-}
-
-std::string joinHostPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
-std::tm localTimeOf(std::time_t when) {
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) {
-        // Only times far beyond both ends fail to break down.
-        std::tm far{};
-        far.tm_year = when < 0 ? 0 : 300;
-        far.tm_mday = 1;
-        return far;
-    }
-    return local;
 }
 
 int openRegularFile(const std::string& path, bool writable, int& descriptor) {
@@ -360,4 +320,4 @@ int mayWriteDirectory(const std::string& path) {
     return faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-}  // namespace platform::host
+}  // namespace platform::posix

@@ -7,12 +7,12 @@
 
 #include "platform/dos_services.h"
 #include "platform/dos/name_table.h"
-#include "platform/host/posix_calls.h"
+#include "platform/dos/host_calls.h"
 
 // The DOS view of host directories: each entry's one DOS name, unique in its
 // directory and kept for the run, and what a stat of it says in DOS terms.
 
-namespace platform::host {
+namespace platform::dos {
 
 // The fields of a search record that a stat of an entry gives.
 struct EntryDetails {
@@ -22,7 +22,7 @@ struct EntryDetails {
     std::uint32_t size = 0;
 };
 
-EntryDetails detailsOf(const EntryStatus& status, std::string_view hostName);
+EntryDetails detailsOf(const host::EntryStatus& status, std::string_view hostName);
 
 // One entry found by name, as the directory holds it now.
 struct ListedEntry {
@@ -36,7 +36,7 @@ public:
     // The names of the directory as it is now: the kept ones, read again
     // when the directory changed since. `directory` is left open on it, for
     // a search to stat its entries by.
-    DosResult<const dos::NameTable*> names(const std::string& hostDirectory, Descriptor& directory);
+    DosResult<const dos::NameTable*> names(const std::string& hostDirectory, host::OwnedHandle& directory);
 
     // The entry with that DOS name (upper case), or that host name, as the
     // directory is now, with a stat of it made now. FileNotFound when there
@@ -59,7 +59,7 @@ public:
 private:
     struct Directory {
         dos::NameTable names;
-        DirectoryStamp stamp;
+        host::DirectoryStamp stamp;
         bool read = false;     // the names hold a whole reading
         bool trusted = false;  // the stamp shows every change since the reading
         // The names follow our own changes since the reading. Another
@@ -75,8 +75,8 @@ private:
     // The directory's names brought up to date: read again only when the
     // directory's stamp shows a change since the last reading (or cannot
     // show one). `directory`, when given, is left open on it.
-    DosResult<Directory*> current(const std::string& hostDirectory, Descriptor* directory);
-    static DosError update(int descriptor, Directory& directory);
+    DosResult<Directory*> current(const std::string& hostDirectory, host::OwnedHandle* directory);
+    static DosError update(host::NativeHandle opened, Directory& directory);
     DosResult<ListedEntry> entry(const std::string& hostDirectory, dos::NameTable::Slot slot, const dos::NameTable& names);
     template <class Find>
     DosResult<ListedEntry> findBy(const std::string& hostDirectory, Find find);
@@ -84,4 +84,4 @@ private:
     std::unordered_map<std::string, Directory> directories_;
 };
 
-}  // namespace platform::host
+}  // namespace platform::dos

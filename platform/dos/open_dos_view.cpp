@@ -1,12 +1,6 @@
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/dos/drive_map.h"
-#include "platform/host/host_dos.h"
+#include "platform/dos/dos_view.h"
+#include "platform/dos/host_calls.h"
 #include "platform/host_dos.h"
 
 namespace platform {
@@ -14,12 +8,12 @@ namespace {
 
 using dos::DriveMap;
 
-// A mapped directory as the kernel names it, so that the working directory
-// (which getcwd gives with every link resolved) can be found under it. One
+// A mapped directory as the host names it, so that the working directory
+// (which the host gives with every link resolved) can be found under it. One
 // that does not exist now stays as written: its drive is there, not ready.
 std::string canonical(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+    std::string resolved;
+    return host::canonicalPath(path, resolved) == DosError::None ? resolved : path;
 }
 
 }  // namespace
@@ -43,18 +37,27 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
         return {nullptr, "the working directory " + working + " is outside every drive of " + dos::DrivesVariable};
 
     std::vector<std::string> below = dos::componentsBelow(map.roots[best], working);
-    auto dos = std::make_unique<host::HostDos>(std::move(map));
+    auto dos = std::make_unique<dos::DosView>(std::move(map));
     if (!dos->startIn(static_cast<char>('A' + best), below))
         return {nullptr, "the working directory " + working + " cannot be read as a DOS directory"};
     PathTranslator* paths = dos.get();
     return {std::move(dos), {}, paths};
 }
 
-HostDosSetup openHostDosFromEnvironment() {
-    char working[PATH_MAX];
-    if (getcwd(working, sizeof working) == nullptr)
-        return {nullptr, std::string("the working directory cannot be read: ") + std::strerror(errno)};
-    return openHostDos(getenv(dos::DrivesVariable), working);
+HostDosSetup openHostPaths(const char* drives, const std::string& workingDirectory) {
+    HostDosSetup setup = openHostDos(drives, workingDirectory);
+    if (setup.dos) return setup;
+    auto parsed = dos::parseDriveMap(drives);
+    if (!parsed.error.empty()) return setup;
+    // Outside every drive: paths with a drive and host paths still have
+    // their answers; only a relative DOS path has nowhere to start.
+    dos::DriveMap map = parsed.map;
+    std::string resolved;
+    for (auto& root : map.roots)
+        if (!root.empty() && host::canonicalPath(root, resolved) == DosError::None) root = resolved;
+    auto dos = std::make_unique<dos::DosView>(std::move(map));
+    PathTranslator* paths = dos.get();
+    return {std::move(dos), {}, paths};
 }
 
 }  // namespace platform

@@ -1,15 +1,12 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos/short_name.h"
 #include "platform/dos/wildcard.h"
-#include "platform/host/host_dos.h"
-#include "platform/host/posix_calls.h"
+#include "platform/dos/dos_view.h"
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 // The attribute an entry will show, as far as its name and the type the
@@ -63,7 +60,7 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
 
 }  // namespace
 
-void HostDos::selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
+void DosView::selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                             std::vector<dos::NameTable::Slot>& entries) {
     auto admitted = [&](dos::EntryKind kind, const char* hostName) {
         std::uint8_t expected = expectedAttribute(kind, hostName);
@@ -83,28 +80,29 @@ void HostDos::selectEntries(const dos::NameTable& names, const dos::FcbName& pat
     }
 }
 
-bool HostDos::admittedNow(int directory, const char* hostName, std::uint8_t mask, EntryDetails& details) {
-    EntryStatus status;
-    if (statEntry(directory, hostName, status) != 0) return false;
+bool DosView::admittedNow(host::NativeHandle directory, const char* hostName, std::uint8_t mask,
+                          EntryDetails& details) {
+    host::EntryStatus status;
+    if (host::statEntry(directory, hostName, status) != DosError::None) return false;
     details = detailsOf(status, hostName);
     return dos::admittedByMask(details.attribute, mask);
 }
 
-DosError HostDos::findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) {
+DosError DosView::findFirst(std::string_view pattern, std::uint8_t attributeMask, SearchRecord& record) {
     return startSearch(pattern, attributeMask, SearchKeep{}, record, true);
 }
 
-DosError HostDos::findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
+DosError DosView::findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
                                 SearchRecord& record) {
     return startSearch(pattern, attributeMask, keep, record, true);
 }
 
-bool HostDos::fileExists(std::string_view name) {
+bool DosView::fileExists(std::string_view name) {
     SearchRecord record{};
     return startSearch(name, AnyFileMask, SearchKeep{}, record, false) == DosError::None;
 }
 
-DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
+DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
                               bool keepSlot) {
     endSearch(record);
     auto target = resolveTarget(pattern);
@@ -145,7 +143,7 @@ DosError HostDos::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     return continueSearch(state, *searches_.find(slot, generation), record, true);
 }
 
-DosError HostDos::findNext(SearchRecord& record) {
+DosError DosView::findNext(SearchRecord& record) {
     auto state = loadSearch(record);
     const SearchSource* source = state ? searches_.find(state->slot, state->generation) : nullptr;
     if (source == nullptr) {
@@ -155,7 +153,7 @@ DosError HostDos::findNext(SearchRecord& record) {
     return continueSearch(*state, *source, record, true);
 }
 
-DosError HostDos::continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept) {
+DosError DosView::continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept) {
     while (state.position < source.size()) {
         std::size_t position = state.position++;
         if (position < source.dots.size()) {
@@ -186,4 +184,4 @@ DosError HostDos::continueSearch(SearchState state, const SearchSource& source, 
     return DosError::NoMoreFiles;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

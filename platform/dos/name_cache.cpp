@@ -1,25 +1,23 @@
-#include "platform/host/name_cache.h"
-
-#include <fcntl.h>
+#include "platform/dos/name_cache.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos/packed_time.h"
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
-DosError readFailure(int error) { return error == ENOENT ? DosError::PathNotFound : dosErrorFromErrno(error); }
+// A directory that cannot be opened because it is missing is a path not found.
+DosError readFailure(DosError error) { return error == DosError::FileNotFound ? DosError::PathNotFound : error; }
 
 }  // namespace
 
-EntryDetails detailsOf(const EntryStatus& status, std::string_view hostName) {
+EntryDetails detailsOf(const host::EntryStatus& status, std::string_view hostName) {
     EntryDetails details;
     details.attribute = dos::entryAttribute(status.kind, status.writable, hostName);
-    auto packed = dos::packDateTime(localTimeOf(status.modified));
+    auto packed = dos::packDateTime(host::localTimeOf(status.modified));
     details.date = packed.date;
     details.time = packed.time;
     // Sizes are 32 bits: a larger file shows the largest size they can say.
@@ -29,11 +27,11 @@ EntryDetails detailsOf(const EntryStatus& status, std::string_view hostName) {
     return details;
 }
 
-DosError NameCache::update(int descriptor, Directory& directory) {
-    DirectoryStamp stamp;
-    int error = stampOf(descriptor, stamp);
-    if (error != 0) return dosErrorFromErrno(error);
-    if (directory.trusted && sameStamp(stamp, directory.stamp) && !(directory.recheck && stampIsSettled(stamp)))
+DosError NameCache::update(host::NativeHandle opened, Directory& directory) {
+    host::DirectoryStamp stamp;
+    DosError error = host::stampOf(opened, stamp);
+    if (error != DosError::None) return error;
+    if (directory.trusted && host::sameStamp(stamp, directory.stamp) && !(directory.recheck && host::stampIsSettled(stamp)))
         return DosError::None;
 
     directory.trusted = false;
@@ -41,32 +39,30 @@ DosError NameCache::update(int descriptor, Directory& directory) {
     directory.read = false;
     directory.names.expect(stamp.size);
     directory.names.beginReading();
-    DirectoryReader reader(descriptor);
-    std::string_view name;
-    dos::EntryKind kind = dos::EntryKind::Unknown;
-    while (reader.next(name, kind)) directory.names.see(name, kind);
-    if (reader.error() != 0) return dosErrorFromErrno(reader.error());
+    dos::NameTable& names = directory.names;
+    error = host::listDirectory(opened, [&names](std::string_view name, dos::EntryKind kind) { names.see(name, kind); });
+    if (error != DosError::None) return error;
     directory.names.endReading();
     directory.read = true;
     directory.stamp = stamp;
-    directory.trusted = stampIsSettled(stamp);
+    directory.trusted = host::stampIsSettled(stamp);
     return DosError::None;
 }
 
-DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirectory, Descriptor* opened) {
+DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirectory, host::OwnedHandle* opened) {
     Directory& directory = directories_[hostDirectory];
     // Opened, not only looked at: a network file system checks its cached
     // view of a directory when the directory is opened.
-    Descriptor local;
-    Descriptor& descriptor = opened != nullptr ? *opened : local;
-    int error = openDirectory(hostDirectory, descriptor);
-    if (error != 0) return {nullptr, readFailure(error)};
-    DosError failure = update(descriptor.get(), directory);
+    host::OwnedHandle local;
+    host::OwnedHandle& handle = opened != nullptr ? *opened : local;
+    DosError error = host::openDirectory(hostDirectory, handle);
+    if (error != DosError::None) return {nullptr, readFailure(error)};
+    DosError failure = update(handle.get(), directory);
     if (failure != DosError::None) return {nullptr, failure};
     return {&directory, DosError::None};
 }
 
-DosResult<const dos::NameTable*> NameCache::names(const std::string& hostDirectory, Descriptor& directory) {
+DosResult<const dos::NameTable*> NameCache::names(const std::string& hostDirectory, host::OwnedHandle& directory) {
     auto found = current(hostDirectory, &directory);
     if (!found.ok()) return {nullptr, found.error};
     return {&found.value->names, DosError::None};
@@ -77,8 +73,8 @@ DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, dos::N
     if (slot == dos::NameTable::NoSlot) return {{}, DosError::FileNotFound};
     ListedEntry found;
     found.hostName = names.hostName(slot);
-    EntryStatus status;
-    if (statEntry(AT_FDCWD, joinHostPath(hostDirectory, found.hostName).c_str(), status) != 0) {
+    host::EntryStatus status;
+    if (host::statEntryPath(host::joinHostPath(hostDirectory, found.hostName), status) != DosError::None) {
         // Gone since the reading: the next look reads the directory again.
         invalidate(hostDirectory);
         return {{}, DosError::FileNotFound};
@@ -118,15 +114,18 @@ DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory,
 bool NameCache::inStep(const std::string& hostDirectory) {
     auto at = directories_.find(hostDirectory);
     if (at == directories_.end() || !at->second.read) return false;
-    Descriptor opened;
-    DirectoryStamp stamp;
-    if (openDirectory(hostDirectory, opened) != 0 || stampOf(opened.get(), stamp) != 0) return false;
-    return sameStamp(stamp, at->second.stamp);
+    host::OwnedHandle opened;
+    host::DirectoryStamp stamp;
+    if (host::openDirectory(hostDirectory, opened) != DosError::None ||
+        host::stampOf(opened.get(), stamp) != DosError::None)
+        return false;
+    return host::sameStamp(stamp, at->second.stamp);
 }
 
 void NameCache::restamp(const std::string& hostDirectory, Directory& directory) {
-    Descriptor opened;
-    if (openDirectory(hostDirectory, opened) != 0 || stampOf(opened.get(), directory.stamp) != 0) {
+    host::OwnedHandle opened;
+    if (host::openDirectory(hostDirectory, opened) != DosError::None ||
+        host::stampOf(opened.get(), directory.stamp) != DosError::None) {
         directory.trusted = false;
         return;
     }
@@ -155,4 +154,4 @@ void NameCache::invalidate(const std::string& hostDirectory) {
     at->second.read = false;
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -1,10 +1,10 @@
 #include "platform/cp437.h"
 #include "platform/dos/short_name.h"
 #include "platform/dos/wildcard.h"
-#include "platform/host/host_dos.h"
-#include "platform/host/posix_calls.h"
+#include "platform/dos/dos_view.h"
+#include "platform/dos/host_calls.h"
 
-namespace platform::host {
+namespace platform::dos {
 
 DosResult<NewName> newName(std::string_view name) {
     auto parts = dos::parseShortName(name);
@@ -14,32 +14,33 @@ DosResult<NewName> newName(std::string_view name) {
     return {{dos::dosNameOf(*parts), cp437ToUtf8(given)}, DosError::None};
 }
 
-BufferedFile* HostDos::file(FileHandle handle) {
+BufferedFile* DosView::file(FileHandle handle) {
     if (handle < FirstHandle || handle >= HandleLimit) return nullptr;
     return files_[handle - FirstHandle].get();
 }
 
-std::size_t HostDos::freeSlot() const {
+std::size_t DosView::freeSlot() const {
     std::size_t slot = 0;
     while (slot < files_.size() && files_[slot]) ++slot;
     return slot;
 }
 
-FileHandle HostDos::addFile(std::size_t slot, int descriptor, bool readOnly, std::string syncDirectory) {
-    files_[slot] = std::make_unique<BufferedFile>(descriptor, readOnly, std::move(syncDirectory));
+FileHandle DosView::addFile(std::size_t slot, host::OwnedHandle opened, bool readOnly, std::string syncDirectory) {
+    files_[slot] = std::make_unique<BufferedFile>(std::move(opened), readOnly, std::move(syncDirectory));
     return static_cast<FileHandle>(FirstHandle + slot);
 }
 
-DosResult<FileHandle> HostDos::openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry) {
+DosResult<FileHandle> DosView::openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry,
+                                            bool forWriting) {
     // Read-only is the layer's own rule: the kernel would let root write.
-    bool readOnly = (entry.details.attribute & AttrReadOnly) != 0;
-    int descriptor = -1;
-    int error = openRegularFile(joinHostPath(directory.hostPath, entry.hostName), !readOnly, descriptor);
-    if (error != 0) return {0, hostFailure(error, directory)};
-    return {addFile(slot, descriptor, readOnly, {}), DosError::None};
+    bool readOnly = !forWriting || (entry.details.attribute & AttrReadOnly) != 0;
+    host::OwnedHandle opened;
+    DosError error = host::openRegularFile(host::joinHostPath(directory.hostPath, entry.hostName), !readOnly, opened);
+    if (error != DosError::None) return {0, hostFailure(error, directory)};
+    return {addFile(slot, std::move(opened), readOnly, {}), DosError::None};
 }
 
-DosResult<FileHandle> HostDos::createFile(std::string_view name) {
+DosResult<FileHandle> DosView::createFile(std::string_view name) {
     auto target = resolveTarget(name);
     if (!target.ok()) return {0, target.error};
     auto wanted = newName(target.value.name);
@@ -53,42 +54,48 @@ DosResult<FileHandle> HostDos::createFile(std::string_view name) {
     return createIn(slot, directory, wanted.value.hostName);
 }
 
-DosResult<FileHandle> HostDos::openFile(std::string_view name) {
+DosResult<DosView::Opening> DosView::locateFile(std::string_view name) {
     auto target = resolveTarget(name);
-    if (!target.ok()) return {0, target.error};
+    if (!target.ok()) return {{}, target.error};
     auto wanted = newName(target.value.name);
-    if (!wanted.ok()) return {0, wanted.error};
+    if (!wanted.ok()) return {{}, wanted.error};
     std::size_t slot = freeSlot();
-    if (slot == files_.size()) return {0, DosError::TooManyFiles};
-    const Directory& directory = target.value.directory;
-    auto existing = findEntry(directory, wanted.value.dosName);
-    if (existing.ok()) return openExisting(slot, directory, existing.value);
-    if (existing.error != DosError::FileNotFound) return {0, existing.error};
+    if (slot == files_.size()) return {{}, DosError::TooManyFiles};
+    auto existing = findEntry(target.value.directory, wanted.value.dosName);
+    if (!existing.ok() && existing.error != DosError::FileNotFound) return {{}, existing.error};
+    return {{std::move(target.value.directory), std::move(wanted.value), slot, std::move(existing)}, DosError::None};
+}
+
+DosResult<FileHandle> DosView::openFile(std::string_view name) {
+    auto located = locateFile(name);
+    if (!located.ok()) return {0, located.error};
+    Opening& file = located.value;
+    if (file.existing.ok()) return openExisting(file.slot, file.directory, file.existing.value, true);
     // Missing: made empty, exclusively, so that nothing planted meanwhile is followed or cut.
-    return createIn(slot, directory, wanted.value.hostName);
+    return createIn(file.slot, file.directory, file.name.hostName);
 }
 
 // A new file, made exclusively; the kept names learn of it without reading
 // the directory again, unless another program changed it meanwhile.
-DosResult<FileHandle> HostDos::createIn(std::size_t slot, const Directory& directory, const std::string& hostName) {
-    int descriptor = -1;
+DosResult<FileHandle> DosView::createIn(std::size_t slot, const Directory& directory, const std::string& hostName) {
+    host::OwnedHandle created;
     bool inStep = names_.inStep(directory.hostPath);
-    int error = createNewFile(joinHostPath(directory.hostPath, hostName), descriptor);
-    if (error != 0) {
+    DosError error = host::createNewFile(host::joinHostPath(directory.hostPath, hostName), created);
+    if (error != DosError::None) {
         names_.invalidate(directory.hostPath);
         return {0, hostFailure(error, directory)};
     }
     names_.added(directory.hostPath, hostName, inStep);
-    return {addFile(slot, descriptor, false, directory.hostPath), DosError::None};
+    return {addFile(slot, std::move(created), false, directory.hostPath), DosError::None};
 }
 
-DosError HostDos::deleteFile(std::string_view name) {
+DosError DosView::deleteFile(std::string_view name) {
     auto target = resolveTarget(name);
     if (!target.ok()) return target.error;
     if (!dos::isWholePattern(target.value.name)) return DosError::BadFileName;
     auto pattern = dos::fcbPattern(target.value.name);
     const Directory& directory = target.value.directory;
-    Descriptor opened;
+    host::OwnedHandle opened;
     auto names = names_.names(directory.hostPath, opened);
     if (!names.ok()) return names.error;
     std::vector<dos::NameTable::Slot> entries;
@@ -107,8 +114,8 @@ DosError HostDos::deleteFile(std::string_view name) {
             continue;
         }
         bool inStep = names_.inStep(directory.hostPath);
-        int error = removeFile(joinHostPath(directory.hostPath, hostName));
-        if (error != 0) {
+        DosError error = host::removeFile(host::joinHostPath(directory.hostPath, hostName));
+        if (error != DosError::None) {
             names_.invalidate(directory.hostPath);
             return hostFailure(error, directory);
         }
@@ -118,7 +125,7 @@ DosError HostDos::deleteFile(std::string_view name) {
     return refusal;
 }
 
-DosError HostDos::renameFile(std::string_view from, std::string_view to) {
+DosError DosView::renameFile(std::string_view from, std::string_view to) {
     auto source = resolveTarget(from);
     if (!source.ok()) return source.error;
     auto destination = resolveTarget(to);
@@ -140,9 +147,9 @@ DosError HostDos::renameFile(std::string_view from, std::string_view to) {
 
     bool fromInStep = names_.inStep(fromDirectory.hostPath);
     bool toInStep = fromDirectory.hostPath == toDirectory.hostPath ? fromInStep : names_.inStep(toDirectory.hostPath);
-    int error = renameNoReplace(joinHostPath(fromDirectory.hostPath, entry.value.hostName),
-                                joinHostPath(toDirectory.hostPath, wanted.value.hostName));
-    if (error != 0) {
+    DosError error = host::renameNoReplace(host::joinHostPath(fromDirectory.hostPath, entry.value.hostName),
+                                           host::joinHostPath(toDirectory.hostPath, wanted.value.hostName));
+    if (error != DosError::None) {
         names_.invalidate(fromDirectory.hostPath);
         names_.invalidate(toDirectory.hostPath);
         return hostFailure(error, fromDirectory);
@@ -150,31 +157,32 @@ DosError HostDos::renameFile(std::string_view from, std::string_view to) {
     names_.removed(fromDirectory.hostPath, entry.value.hostName, fromInStep);
     names_.added(toDirectory.hostPath, wanted.value.hostName, toInStep);
     // The new name is on disk when the rename returns, as a closed file's data is.
-    error = syncDirectory(toDirectory.hostPath);
-    if (error == 0 && fromDirectory.hostPath != toDirectory.hostPath) error = syncDirectory(fromDirectory.hostPath);
-    return dosErrorFromErrno(error);
+    error = host::syncDirectory(toDirectory.hostPath);
+    if (error == DosError::None && fromDirectory.hostPath != toDirectory.hostPath)
+        error = host::syncDirectory(fromDirectory.hostPath);
+    return error;
 }
 
-DosResult<std::uint32_t> HostDos::fileLength(FileHandle handle) {
+DosResult<std::uint32_t> DosView::fileLength(FileHandle handle) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return {0, DosError::InvalidHandle};
     return open->length();
 }
 
-DosResult<std::uint32_t> HostDos::readAt(FileHandle handle, std::uint32_t position, void* buffer,
+DosResult<std::uint32_t> DosView::readAt(FileHandle handle, std::uint32_t position, void* buffer,
                                          std::uint32_t count) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return {0, DosError::InvalidHandle};
     return open->read(position, buffer, count);
 }
 
-DosError HostDos::writeAt(FileHandle handle, std::uint32_t position, const void* data, std::uint32_t count) {
+DosError DosView::writeAt(FileHandle handle, std::uint32_t position, const void* data, std::uint32_t count) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return DosError::InvalidHandle;
     return open->write(position, data, count);
 }
 
-DosError HostDos::closeFile(FileHandle handle) {
+DosError DosView::closeFile(FileHandle handle) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return DosError::InvalidHandle;
     DosError error = open->close();
@@ -182,49 +190,41 @@ DosError HostDos::closeFile(FileHandle handle) {
     return error;
 }
 
-void HostDos::closeAll() {
+void DosView::closeAll() {
     for (auto& open : files_) {
         if (open) open->close();
         open.reset();
     }
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos
 
-namespace platform::host {
+namespace platform::dos {
 
-DosError HostDos::lockFile(FileHandle handle) {
+DosError DosView::lockFile(FileHandle handle) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return DosError::InvalidHandle;
-    int error = lockWholeFile(open->descriptor(), !open->readOnly());
-    if (error != 0) return dosErrorFromErrno(error);
-    // The lock belongs to the open, not to this descriptor: a copy keeps it
+    DosError error = host::lockWholeFile(open->handle(), !open->readOnly());
+    if (error != DosError::None) return error;
+    // The lock belongs to the open, not to this handle: a copy keeps it
     // after the handle is closed, until the program ends.
-    int copy = -1;
-    error = duplicateDescriptor(open->descriptor(), copy);
-    if (error != 0) return dosErrorFromErrno(error);
-    lockedFiles_.emplace_back(copy);
+    host::OwnedHandle copy;
+    error = host::duplicateHandle(open->handle(), copy);
+    if (error != DosError::None) return error;
+    lockedFiles_.push_back(std::move(copy));
     return DosError::None;
 }
 
-DosResult<FileHandle> HostDos::openForReading(std::string_view name) {
-    auto target = resolveTarget(name);
-    if (!target.ok()) return {0, target.error};
-    auto wanted = newName(target.value.name);
-    if (!wanted.ok()) return {0, wanted.error};
-    std::size_t slot = freeSlot();
-    if (slot == files_.size()) return {0, DosError::TooManyFiles};
-    const Directory& directory = target.value.directory;
-    auto existing = findEntry(directory, wanted.value.dosName);
-    if (!existing.ok()) return {0, existing.error};
-    int descriptor = -1;
-    int error = openRegularFile(joinHostPath(directory.hostPath, existing.value.hostName), false, descriptor);
-    if (error != 0) return {0, hostFailure(error, directory)};
-    return {addFile(slot, descriptor, true, {}), DosError::None};
+DosResult<FileHandle> DosView::openForReading(std::string_view name) {
+    auto located = locateFile(name);
+    if (!located.ok()) return {0, located.error};
+    Opening& file = located.value;
+    if (!file.existing.ok()) return {0, file.existing.error};
+    return openExisting(file.slot, file.directory, file.existing.value, false);
 }
 
-void HostDos::reserveSpace(FileHandle handle, std::uint32_t length) {
+void DosView::reserveSpace(FileHandle handle, std::uint32_t length) {
     if (BufferedFile* open = file(handle)) open->reserve(length);
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

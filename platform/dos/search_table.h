@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/name_cache.h"
+#include "platform/dos/name_cache.h"
 
 // Directory searches in progress. A search lives in its SearchRecord, as under
 // MS-DOS: the record's platform bytes hold the attribute mask, the position
@@ -16,7 +16,7 @@
 // with. Drive selections, directory changes and other searches in between
 // leave it alone.
 
-namespace platform::host {
+namespace platform::dos {
 
 // A "." or ".." entry, filled when the search starts.
 struct DotEntry {
@@ -34,7 +34,7 @@ struct SearchSource {
     const dos::NameTable* names = nullptr;
     std::shared_ptr<const std::vector<dos::NameTable::Slot>> entries;
     dos::FcbName pattern{};
-    Descriptor directory;  // the directory searched, for the stat of each entry
+    host::OwnedHandle directory;  // the directory searched, for the stat of each entry
 
     std::size_t size() const { return dots.size() + entries->size(); }
 };
@@ -72,4 +72,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -9,12 +9,16 @@
 #include <string_view>
 
 #include "platform/dos/attribute_mask.h"
+#include "platform/dos/host_calls.h"
 #include "platform/dos_error.h"
 
-// The raw host calls of the DOS view, each giving 0 or the errno it met, and
+// The Linux calls under the DOS view, each giving 0 or the errno it met, and
 // the one place where an errno becomes a DOS error kind.
 
-namespace platform::host {
+namespace platform::posix {
+
+using host::DirectoryStamp;
+using host::EntryStatus;
 
 // ENOENT reads as "File not found" here; a caller that knows the directory is
 // missing too says "Path not found" instead.
@@ -34,28 +38,6 @@ public:
 private:
     int descriptor_ = -1;
 };
-
-// What tells whether a directory's entries changed: any entry made, removed
-// or renamed in it sets its modification and change times to the present.
-struct DirectoryStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    timespec changed{};
-    timespec takenAt{};  // the clock when the stamp was taken (just before)
-    // The directory's own size: on most file systems it grows with its
-    // entries, which makes it a fair guess of the room a reading needs.
-    std::uint64_t size = 0;
-};
-
-// The same directory with the same times.
-bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b);
-
-// Whether no change can hide behind the stamp's times: they lie far enough
-// before the moment it was taken that a later change, even one stamped by a
-// coarse clock or a file system that keeps whole seconds (FAT keeps two),
-// shows as other times.
-bool stampIsSettled(const DirectoryStamp& stamp);
 
 // A directory opened for reading its entries (and finding them by name).
 int openDirectory(const std::string& path, Descriptor& directory);
@@ -84,26 +66,12 @@ private:
 // symbolic link, or the link itself when the target is missing.
 int statEntry(int directory, const char* name, struct stat& status);
 
-// What a stat says of an entry, in terms any host can give.
-struct EntryStatus {
-    dos::EntryKind kind = dos::EntryKind::Other;
-    bool writable = false;  // some write permission bit is set
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
-};
-
 // statEntry and statPath, described.
 int statEntry(int directory, const char* name, EntryStatus& status);
 int statPath(const std::string& path, EntryStatus& status);
 
 // stat, following symbolic links.
 int statPath(const std::string& path, struct stat& status);
-
-std::string joinHostPath(const std::string& directory, std::string_view name);
-
-// A time stamp broken down in the local time zone. A time too far off for
-// the host to break down gives a year far before 1980 or after 2107.
-std::tm localTimeOf(std::time_t when);
 
 // An existing regular file, for reading only or for reading and writing.
 // Anything else (a directory, a fifo, a device) is refused with EISDIR or
@@ -165,4 +133,4 @@ int diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint64_t& 
 // errno a create would meet (EACCES, EROFS...).
 int mayWriteDirectory(const std::string& path);
 
-}  // namespace platform::host
+}  // namespace platform::posix

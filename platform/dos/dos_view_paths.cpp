@@ -1,30 +1,23 @@
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/short_name.h"
-#include "platform/host/host_dos.h"
-#include "platform/host/posix_calls.h"
+#include "platform/dos/dos_view.h"
 #include "platform/dos/short_alias.h"
 
 // Translation between DOS paths and host paths, by the same lookups the DOS
 // services make, so that a caller on the host and the programs agree on
 // which file a path names.
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 // The path with every link resolved, as the drive map's directories are
 // kept; a missing directory on the way is "Path not found".
 DosResult<std::string> resolvedPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) return {resolved, DosError::None};
-    int error = errno;
-    if (error == ENOENT || error == ENOTDIR) return {{}, DosError::PathNotFound};
-    return {{}, dosErrorFromErrno(error)};
+    std::string resolved;
+    DosError error = host::canonicalPath(path, resolved);
+    if (error == DosError::FileNotFound) error = DosError::PathNotFound;
+    return {std::move(resolved), error};
 }
 
 bool namesDirectoryOnly(std::string_view name) { return name.empty() || name == "." || name == ".."; }
@@ -43,7 +36,7 @@ char deepestDriveHolding(const dos::DriveMap& map, const std::string& path) {
 
 }  // namespace
 
-DosResult<std::string> HostDos::hostPathOf(std::string_view dosPath) {
+DosResult<std::string> DosView::hostPathOf(std::string_view dosPath) {
     // A pattern names no one file.
     if (dos::hasWildcards(dosPath)) return {{}, DosError::BadFileName};
     auto parsed = dos::parseDosPath(dosPath);
@@ -60,14 +53,14 @@ DosResult<std::string> HostDos::hostPathOf(std::string_view dosPath) {
     auto directory = resolvePath(*parsed, parsed->directories);
     if (!directory.ok()) return {{}, directory.error};
     auto entry = findEntry(directory.value, parsed->name);
-    if (entry.ok()) return {joinHostPath(directory.value.hostPath, entry.value.hostName), DosError::None};
+    if (entry.ok()) return {host::joinHostPath(directory.value.hostPath, entry.value.hostName), DosError::None};
     if (entry.error != DosError::FileNotFound) return {{}, entry.error};
     auto wanted = newName(parsed->name);
     if (!wanted.ok()) return {{}, wanted.error};
-    return {joinHostPath(directory.value.hostPath, wanted.value.hostName), DosError::None};
+    return {host::joinHostPath(directory.value.hostPath, wanted.value.hostName), DosError::None};
 }
 
-DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
+DosResult<std::string> DosView::dosPathOf(std::string_view hostPath) {
     if (hostPath.empty()) return {{}, DosError::PathNotFound};
     // The directory part with its links resolved, as the programs see their
     // working directory; the last component as it stands, since a link there
@@ -78,7 +71,7 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
     std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
     auto directoryPath = resolvedPath(namesDirectoryOnly(name) ? given : parent);
     if (!directoryPath.ok()) return {{}, directoryPath.error};
-    std::string path = namesDirectoryOnly(name) ? directoryPath.value : joinHostPath(directoryPath.value, name);
+    std::string path = namesDirectoryOnly(name) ? directoryPath.value : host::joinHostPath(directoryPath.value, name);
     bool lastIsName = !namesDirectoryOnly(name);
 
     char drive = deepestDriveHolding(drives_, path);
@@ -106,7 +99,7 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
         if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
         directory.components.push_back(entry.value.dosName);
-        directory.hostPath = joinHostPath(directory.hostPath, component);
+        directory.hostPath = host::joinHostPath(directory.hostPath, component);
     }
     if (lastIsName) {
         auto entry = names_.findHostName(directory.hostPath, last);
@@ -129,4 +122,4 @@ DosResult<std::string> HostDos::dosPathOf(std::string_view hostPath) {
     return {dos::directoryText(drive, directory.components), DosError::None};
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

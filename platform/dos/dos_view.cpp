@@ -1,26 +1,22 @@
-#include "platform/host/host_dos.h"
+#include "platform/dos/dos_view.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <new>
 
 #include "platform/dos/short_name.h"
-#include "platform/host/posix_calls.h"
+#include "platform/dos/host_calls.h"
 
-namespace platform::host {
+namespace platform::dos {
 
-HostDos::HostDos(dos::DriveMap drives) : drives_(std::move(drives)) {}
+DosView::DosView(dos::DriveMap drives) : drives_(std::move(drives)) {}
 
-bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents) {
+bool DosView::startIn(char drive, const std::vector<std::string>& hostComponents) {
     std::string hostPath = drives_.roots[dos::driveIndex(drive)];
     std::vector<std::string> directory;
     for (const auto& component : hostComponents) {
         auto entry = names_.findHostName(hostPath, component);
         if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return false;
         directory.push_back(entry.value.dosName);
-        hostPath = joinHostPath(hostPath, component);
+        hostPath = host::joinHostPath(hostPath, component);
     }
     currentDrive_ = drive;
     currentDirectories_[dos::driveIndex(drive)] = std::move(directory);
@@ -29,27 +25,27 @@ bool HostDos::startIn(char drive, const std::vector<std::string>& hostComponents
 
 // A program may end with files still open, as DOS programs do; DOS then
 // closes them, writing out what was held back. So does the end of this view.
-HostDos::~HostDos() { closeAll(); }
+DosView::~DosView() { closeAll(); }
 
-char HostDos::currentDrive() { return currentDrive_; }
+char DosView::currentDrive() { return currentDrive_; }
 
-char HostDos::mappedDrive(char letter) const {
+char DosView::mappedDrive(char letter) const {
     char drive = dos::driveLetter(letter);
     return drive != 0 && !drives_.roots[dos::driveIndex(drive)].empty() ? drive : 0;
 }
 
-void HostDos::selectDrive(char letter) {
+void DosView::selectDrive(char letter) {
     // An unmapped letter is a drive that does not exist: the selection does not take.
     if (char drive = mappedDrive(letter)) currentDrive_ = drive;
 }
 
-std::string HostDos::currentDirectory(char drive) {
+std::string DosView::currentDirectory(char drive) {
     drive = mappedDrive(drive != 0 ? drive : currentDrive_);
     if (drive == 0) return {};
     return dos::directoryText(drive, currentDirectories_[dos::driveIndex(drive)]);
 }
 
-DosError HostDos::changeDirectory(std::string_view path) {
+DosError DosView::changeDirectory(std::string_view path) {
     auto parsed = dos::parseDosPath(path);
     if (path.empty() || !parsed) return DosError::PathNotFound;
     std::vector<std::string> steps = parsed->directories;
@@ -61,12 +57,12 @@ DosError HostDos::changeDirectory(std::string_view path) {
     return DosError::None;
 }
 
-DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::vector<std::string>& components) {
+DosResult<DosView::Directory> DosView::resolveDirectory(char drive, const std::vector<std::string>& components) {
     const std::string& root = drives_.roots[dos::driveIndex(drive)];
     if (root.empty()) return {{}, DosError::DeviceUnavailable};
     // A mapped directory that is missing (an unmounted medium, say) is a drive without its disk.
-    EntryStatus status;
-    if (statPath(root, status) != 0 || status.kind != dos::EntryKind::Directory) return {{}, DosError::DiskNotReady};
+    host::EntryStatus status;
+    if (host::statPath(root, status) != DosError::None || status.kind != dos::EntryKind::Directory) return {{}, DosError::DiskNotReady};
 
     Directory directory;
     directory.drive = drive;
@@ -76,7 +72,7 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
         auto entry = findEntry(directory, component);
         if (!entry.ok() && entry.error != DosError::FileNotFound) return {{}, entry.error};
         if (!entry.ok() || (entry.value.details.attribute & AttrDirectory) == 0) return {{}, DosError::PathNotFound};
-        directory.hostPath = joinHostPath(directory.hostPath, entry.value.hostName);
+        directory.hostPath = host::joinHostPath(directory.hostPath, entry.value.hostName);
         directory.components.push_back(entry.value.dosName);
         directory.parentDetails = directory.details;
         directory.details = entry.value.details;
@@ -84,13 +80,13 @@ DosResult<HostDos::Directory> HostDos::resolveDirectory(char drive, const std::v
     return {std::move(directory), DosError::None};
 }
 
-DosResult<HostDos::Directory> HostDos::resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps) {
+DosResult<DosView::Directory> DosView::resolvePath(const dos::DosPath& path, const std::vector<std::string>& steps) {
     char drive = path.drive != 0 ? path.drive : currentDrive_;
     std::vector<std::string> start = path.absolute ? std::vector<std::string>{} : currentDirectories_[dos::driveIndex(drive)];
     return resolveDirectory(drive, dos::walkComponents(std::move(start), steps));
 }
 
-DosResult<HostDos::Target> HostDos::resolveTarget(std::string_view path) {
+DosResult<DosView::Target> DosView::resolveTarget(std::string_view path) {
     auto parsed = dos::parseDosPath(path);
     if (!parsed) return {{}, DosError::PathNotFound};
     auto directory = resolvePath(*parsed, parsed->directories);
@@ -98,7 +94,7 @@ DosResult<HostDos::Target> HostDos::resolveTarget(std::string_view path) {
     return {{std::move(directory.value), std::move(parsed->name)}, DosError::None};
 }
 
-DosResult<HostDos::Directory> HostDos::resolveDirectoryPath(std::string_view path) {
+DosResult<DosView::Directory> DosView::resolveDirectoryPath(std::string_view path) {
     if (path.empty()) return resolvePath(dos::DosPath{}, {});
     auto parsed = dos::parseDosPath(path);
     if (!parsed) return {{}, DosError::PathNotFound};
@@ -107,19 +103,20 @@ DosResult<HostDos::Directory> HostDos::resolveDirectoryPath(std::string_view pat
     return resolvePath(*parsed, steps);
 }
 
-DosError HostDos::hostFailure(int error, const Directory& directory) {
-    if (error != ENOENT) return dosErrorFromErrno(error);
-    struct stat status {};
-    return statPath(directory.hostPath, status) == 0 ? DosError::FileNotFound : DosError::PathNotFound;
+DosError DosView::hostFailure(DosError error, const Directory& directory) {
+    if (error != DosError::FileNotFound) return error;
+    host::EntryStatus status;
+    return host::statPath(directory.hostPath, status) == DosError::None ? DosError::FileNotFound
+                                                                          : DosError::PathNotFound;
 }
 
-DosResult<ListedEntry> HostDos::findEntry(const Directory& directory, std::string_view name) {
+DosResult<ListedEntry> DosView::findEntry(const Directory& directory, std::string_view name) {
     return names_.find(directory.hostPath, dos::comparableName(name));
 }
 
-std::unique_ptr<std::uint8_t[]> HostDos::allocateMemory(std::uint16_t paragraphs) {
+std::unique_ptr<std::uint8_t[]> DosView::allocateMemory(std::uint16_t paragraphs) {
     constexpr std::size_t ParagraphSize = 16;
     return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[paragraphs * ParagraphSize]());
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos

@@ -1,8 +1,8 @@
-#include "platform/host/search_table.h"
+#include "platform/dos/search_table.h"
 
 #include <cstring>
 
-namespace platform::host {
+namespace platform::dos {
 namespace {
 
 // Layout of SearchRecord::reserved.
@@ -68,4 +68,4 @@ void SearchTable::release(std::uint8_t slot, std::uint16_t generation) {
     if (find(slot, generation) != nullptr) slots_[slot].source.reset();
 }
 
-}  // namespace platform::host
+}  // namespace platform::dos
