@@ -154,7 +154,7 @@ private:
     NameCache names_;
     SearchTable searches_;
     std::array<std::unique_ptr<BufferedFile>, HandleLimit - FirstHandle> files_;
-    // Copies of locked files' descriptors: they keep the locks until the end.
+    // Copies of locked files' handles: they keep the locks until the end.
     std::vector<host::OwnedHandle> lockedFiles_;
     host::OwnedHandle heldDirectory_;  // the directory to return to, and its drive
     char heldDrive_ = 0;

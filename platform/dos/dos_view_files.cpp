@@ -32,7 +32,7 @@ FileHandle DosView::addFile(std::size_t slot, host::OwnedHandle opened, bool rea
 
 DosResult<FileHandle> DosView::openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry,
                                             bool forWriting) {
-    // Read-only is the layer's own rule: the kernel would let root write.
+    // Read-only is the layer's own rule: a host may let an administrator write.
     bool readOnly = !forWriting || (entry.details.attribute & AttrReadOnly) != 0;
     host::OwnedHandle opened;
     DosError error = host::openRegularFile(host::joinHostPath(directory.hostPath, entry.hostName), !readOnly, opened);

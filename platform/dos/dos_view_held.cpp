@@ -18,7 +18,7 @@ DosError DosView::returnToHeldDirectory() {
     if (heldDirectory_.get() == host::NoHandle) return DosError::PathNotFound;
     std::string path;
     if (host::currentPathOf(heldDirectory_.get(), path) != DosError::None) return DosError::PathNotFound;
-    // The drive roots are kept as the kernel names them, as the path is.
+    // The drive roots are kept as the host names them, as the path is.
     const std::string& root = drives_.roots[dos::driveIndex(heldDrive_)];
     if (!dos::holdsPath(root, path)) return DosError::PathNotFound;
     if (!startIn(heldDrive_, dos::componentsBelow(root, path))) return DosError::PathNotFound;
