@@ -7,14 +7,14 @@ namespace {
 
 // Longer than a tick of the kernel's coarse clock plus the two seconds in
 // which FAT keeps its times.
-constexpr std::time_t SettledSeconds = 3;
+constexpr std::int64_t SettledSeconds = 3;
 
-bool sameTime(const std::timespec& a, const std::timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+bool sameTime(const HostTime& a, const HostTime& b) {
+    return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
 }
 
-bool before(const std::timespec& time, const std::timespec& limit) {
-    return time.tv_sec < limit.tv_sec || (time.tv_sec == limit.tv_sec && time.tv_nsec < limit.tv_nsec);
+bool before(const HostTime& time, const HostTime& limit) {
+    return time.seconds < limit.seconds || (time.seconds == limit.seconds && time.nanoseconds < limit.nanoseconds);
 }
 
 }  // namespace
@@ -25,8 +25,8 @@ bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
 }
 
 bool stampIsSettled(const DirectoryStamp& stamp) {
-    std::timespec limit = stamp.takenAt;
-    limit.tv_sec -= SettledSeconds;
+    HostTime limit = stamp.takenAt;
+    limit.seconds -= SettledSeconds;
     return before(stamp.modified, limit) && before(stamp.changed, limit);
 }
 

@@ -52,14 +52,20 @@ private:
     NativeHandle handle_ = NoHandle;
 };
 
+// A moment as the host's clocks and file systems give it.
+struct HostTime {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;  // 0 to 999,999,999
+};
+
 // What tells whether a directory's entries changed: any entry made, removed
 // or renamed in it sets its modification and change times to the present.
 struct DirectoryStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::timespec modified{};
-    std::timespec changed{};
-    std::timespec takenAt{};  // the clock when the stamp was taken (just before)
+    HostTime modified;
+    HostTime changed;
+    HostTime takenAt;  // the clock when the stamp was taken (just before)
     // The directory's own size: on most file systems it grows with its
     // entries, which makes it a fair guess of the room a reading needs.
     std::uint64_t size = 0;

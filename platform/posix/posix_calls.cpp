@@ -65,11 +65,13 @@ int Descriptor::release() {
 
 namespace {
 
+host::HostTime hostTime(const timespec& time) { return {time.tv_sec, time.tv_nsec}; }
+
 void fillStamp(const struct stat& status, DirectoryStamp& stamp) {
     stamp.device = status.st_dev;
     stamp.inode = status.st_ino;
-    stamp.modified = status.st_mtim;
-    stamp.changed = status.st_ctim;
+    stamp.modified = hostTime(status.st_mtim);
+    stamp.changed = hostTime(status.st_ctim);
     stamp.size = static_cast<std::uint64_t>(status.st_size);
 }
 
@@ -83,7 +85,9 @@ int openDirectory(const std::string& path, Descriptor& directory) {
 }
 
 int stampOf(int directory, DirectoryStamp& stamp) {
-    clock_gettime(CLOCK_REALTIME, &stamp.takenAt);
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    stamp.takenAt = hostTime(now);
     struct stat status {};
     if (fstat(directory, &status) != 0) return errno;
     fillStamp(status, stamp);
