@@ -10,7 +10,9 @@ bool admittedByMask(std::uint8_t attribute, std::uint8_t mask) {
     return (attribute & Exclusive & ~mask) == 0;
 }
 
-std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName) {
+std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName, std::uint8_t hostAttribute) {
+    if (hostAttribute != NoHostAttribute)
+        return hostAttribute & (AttrReadOnly | AttrHidden | AttrSystem | AttrDirectory | AttrArchive);
     std::uint8_t attribute = 0;
     switch (kind) {
     case EntryKind::Unknown: return 0;

@@ -19,10 +19,16 @@ enum class EntryKind : std::uint8_t {
     Other,      // fifo, socket, device, broken link
 };
 
-// The attribute byte of a host entry: directory 16; regular file archive 32,
+// A host that keeps no attribute bits of its own gives this instead of them.
+inline constexpr std::uint8_t NoHostAttribute = 0xFF;
+
+// The attribute byte of a host entry. Where the host keeps attribute bits of
+// its own (`hostAttribute`), its read-only, hidden, system, directory and
+// archive bits. Otherwise derived: directory 16; regular file archive 32,
 // plus read-only 1 when it has no write permission bit (`writable` false);
-// system 4 for the rest; hidden 2 when the name starts with a dot. 0 for an
+// system 4 for the rest; hidden 2 when the name starts with a dot; 0 for an
 // entry of unknown kind: only a closer look can tell.
-std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName);
+std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName,
+                            std::uint8_t hostAttribute = NoHostAttribute);
 
 }  // namespace platform::dos

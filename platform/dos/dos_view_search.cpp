@@ -9,11 +9,12 @@
 namespace platform::dos {
 namespace {
 
-// The attribute an entry will show, as far as its name and the type the
-// directory gives can tell; 0 when only a stat can (a link, or a file
-// system that gives no types). Read-only too needs a stat.
-std::uint8_t expectedAttribute(dos::EntryKind kind, const char* hostName) {
-    return dos::entryAttribute(kind, true, hostName);
+// The attribute an entry will show, as far as the listing can tell: the
+// host's own bits where it gives them, else what its name and the type the
+// directory gives say; 0 when only a stat can (a link, or a file system that
+// gives no types). Read-only too needs a stat where it is derived.
+std::uint8_t expectedAttribute(const dos::NameTable& names, dos::NameTable::Slot slot) {
+    return dos::entryAttribute(names.typeOf(slot), true, names.hostName(slot), names.hostAttributeOf(slot));
 }
 
 // Whether an entry of that expected attribute (0: unknown until a stat) may
@@ -62,8 +63,8 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
 
 void DosView::selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                             std::vector<dos::NameTable::Slot>& entries) {
-    auto admitted = [&](dos::EntryKind kind, const char* hostName) {
-        std::uint8_t expected = expectedAttribute(kind, hostName);
+    auto admitted = [&](dos::NameTable::Slot slot) {
+        std::uint8_t expected = expectedAttribute(names, slot);
         return expected == 0 || dos::admittedByMask(expected, mask);
     };
     // A plain name is found directly, the names being kept in order; the
@@ -75,7 +76,7 @@ void DosView::selectEntries(const dos::NameTable& names, const dos::FcbName& pat
     }
     for (std::size_t position = 0; position < names.size(); ++position) {
         dos::NameTable::Slot slot = names.slotAt(position);
-        if (!admitted(names.typeOf(slot), names.hostName(slot))) continue;
+        if (!admitted(slot)) continue;
         if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
     }
 }
@@ -167,7 +168,7 @@ DosError DosView::continueSearch(SearchState state, const SearchSource& source, 
         const dos::NameTable& names = *source.names;
         // The type the directory gives passes over most entries the mask or
         // the caller would drop, without a stat.
-        if (!mayBeKept(expectedAttribute(names.typeOf(slot), names.hostName(slot)), state.mask, state.keep)) continue;
+        if (!mayBeKept(expectedAttribute(names, slot), state.mask, state.keep)) continue;
         if (!dos::matchesPattern(names.fcbName(slot), source.pattern)) continue;
         // One stat for each entry the search comes to, made now: what it
         // reports is never older than the search. An entry gone since is

@@ -1,5 +1,6 @@
 #include "platform/dos/drive_map.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -7,12 +8,34 @@
 namespace platform::dos {
 namespace {
 
-std::string tidyDirectory(std::string_view path) {
+// A directory with '/' between names, each doubled slash made one but for
+// the two that begin a Windows network path, and no trailing slash but a
+// root's own.
+std::string tidyDirectory(std::string_view path, HostPathForm form) {
     std::string out;
-    for (char c : path)
-        if (c != '/' || out.empty() || out.back() != '/') out += c;
-    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    std::size_t kept = 0;  // leading slashes kept as they are
+    if (form == HostPathForm::Windows && path.size() >= 2 && (path[0] == '/' || path[0] == '\\') &&
+        (path[1] == '/' || path[1] == '\\')) {
+        out = "//";
+        kept = 2;
+    }
+    for (char c : path.substr(kept)) {
+        if (form == HostPathForm::Windows && c == '\\') c = '/';
+        if (c != '/' || out.size() <= kept || out.back() != '/') out += c;
+    }
+    bool driveRoot = form == HostPathForm::Windows && out.size() == 3 && out[1] == ':';
+    if (out.size() > 1 && out.back() == '/' && !driveRoot) out.pop_back();
     return out;
+}
+
+// Whether a directory as given names its place from the root of the host:
+// "/..." on Linux; "X:\...", "X:/..." or a network path on Windows (a bare
+// "X:" or "X:dir" depends on a current directory, and so does "\\dir").
+bool isAbsolute(std::string_view directory, HostPathForm form) {
+    auto slash = [](char c) { return c == '/' || c == '\\'; };
+    if (form == HostPathForm::Posix) return !directory.empty() && directory.front() == '/';
+    if (directory.size() >= 3 && driveLetter(directory[0]) != 0 && directory[1] == ':' && slash(directory[2])) return true;
+    return directory.size() >= 3 && slash(directory[0]) && slash(directory[1]) && !slash(directory[2]);
 }
 
 // A part of the value as the error shows it: control characters and bytes
@@ -50,10 +73,10 @@ char driveLetter(char c) {
     return c >= 'A' && c <= 'Z' ? c : 0;
 }
 
-DriveMapResult parseDriveMap(const char* text) {
+DriveMapResult parseDriveMap(const char* text, HostPathForm form) {
     DriveMapResult result;
     if (text == nullptr || *text == '\0') {
-        result.map.roots[driveIndex('C')] = "/";
+        result.map.roots[driveIndex('C')] = form == HostPathForm::Windows ? "C:/" : "/";
         return result;
     }
     std::string_view rest = text;
@@ -66,12 +89,12 @@ DriveMapResult parseDriveMap(const char* text) {
         if (entry.size() < 2 || letter == 0 || entry[1] != '=')
             return problem("\"" + shown(entry) + "\" is not a drive letter, '=' and a directory");
         std::string_view directory = entry.substr(2);
-        if (directory.empty() || directory.front() != '/')
+        if (!isAbsolute(directory, form))
             return problem(std::string("the directory of drive ") + letter + ": must be an absolute path, not \"" +
                            shown(directory) + "\"");
         std::string& root = result.map.roots[driveIndex(letter)];
         if (!root.empty()) return problem(std::string("drive ") + letter + ": is given twice");
-        root = tidyDirectory(directory);
+        root = tidyDirectory(directory, form);
     }
     bool any = false;
     for (const auto& root : result.map.roots) any = any || !root.empty();
@@ -80,12 +103,13 @@ DriveMapResult parseDriveMap(const char* text) {
 
 
 bool holdsPath(const std::string& root, const std::string& path) {
-    if (root == "/") return !path.empty() && path.front() == '/';
+    // A root that ends in its slash ("/", "C:/") holds every path that begins with it.
+    if (!root.empty() && root.back() == '/') return path.compare(0, root.size(), root) == 0;
     return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
 }
 
 std::vector<std::string> componentsBelow(const std::string& root, std::string_view path) {
-    std::string_view below = path.substr(root == "/" ? 0 : root.size());
+    std::string_view below = path.substr(std::min(root.size(), path.size()));
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= below.size()) {

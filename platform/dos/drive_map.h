@@ -21,10 +21,21 @@ struct DriveMapResult {
     std::string error;  // one line naming the variable; empty when the value is sound
 };
 
+// How the host writes an absolute directory: "/srv/dos" on Linux; on
+// Windows "D:\Morvel", "D:/Morvel" or "\\server\share\dir".
+enum class HostPathForm { Posix, Windows };
+#ifdef _WIN32
+inline constexpr HostPathForm NativePathForm = HostPathForm::Windows;
+#else
+inline constexpr HostPathForm NativePathForm = HostPathForm::Posix;
+#endif
+
 // A letter (either case), '=', an absolute host directory; ';' between
-// entries, empty entries passed over. Null or empty: C: is the host root.
-// Directories come back without doubled or trailing slashes.
-DriveMapResult parseDriveMap(const char* text);
+// entries, empty entries passed over. Null or empty: C: is the host root
+// ("/", or "C:/" on Windows). Directories come back with '/' between names,
+// without doubled or trailing slashes, but for a root's own ("/", "C:/")
+// and the two that begin a Windows network path ("//server/share").
+DriveMapResult parseDriveMap(const char* text, HostPathForm form = NativePathForm);
 
 // The drive letter `c` stands for, in either case: 'A' to 'Z', or 0 for none.
 char driveLetter(char c);
@@ -32,7 +43,7 @@ char driveLetter(char c);
 inline int driveIndex(char letter) { return letter - 'A'; }
 
 // Whether the host directory `root` holds `path`, or is it (both absolute,
-// without trailing or doubled slashes).
+// in the form parseDriveMap gives).
 bool holdsPath(const std::string& root, const std::string& path);
 
 // The names of the directories that lead from `root` down to `path`, which

@@ -86,15 +86,30 @@ struct EntryStatus {
     bool writable = false;  // some write permission is given
     std::uint64_t size = 0;
     std::time_t modified = 0;
+    // The entry's DOS attribute bits where the host keeps them itself
+    // (Windows); NoHostAttribute where the DOS view derives them.
+    std::uint8_t attribute = dos::NoHostAttribute;
 };
 
 // A directory opened for reading its entries (and finding them by name).
 DosError openDirectory(const std::string& path, OwnedHandle& directory);
 DosError stampOf(NativeHandle directory, DirectoryStamp& stamp);
 
-// Every entry but "." and "..", with the kind the directory gives without a
-// look at the entry (Unknown where only that look can tell).
-using EntrySeen = std::function<void(std::string_view name, dos::EntryKind kind)>;
+// One entry of a directory as its listing gives it.
+struct SeenEntry {
+    std::string_view name;
+    // What the directory says without a look at the entry (Unknown where only
+    // that look can tell).
+    dos::EntryKind kind = dos::EntryKind::Unknown;
+    // As in EntryStatus, where the listing gives them.
+    std::uint8_t attribute = dos::NoHostAttribute;
+    // The volume's own 8.3 name for the entry, where it keeps one apart from
+    // the name (Windows); empty elsewhere.
+    std::string_view shortName;
+};
+
+// Every entry but "." and "..".
+using EntrySeen = std::function<void(const SeenEntry& entry)>;
 DosError listDirectory(NativeHandle directory, const EntrySeen& see);
 
 // The entry `name` of an open directory, or the entry at a path: the target

@@ -16,7 +16,7 @@ DosError readFailure(DosError error) { return error == DosError::FileNotFound ? 
 
 EntryDetails detailsOf(const host::EntryStatus& status, std::string_view hostName) {
     EntryDetails details;
-    details.attribute = dos::entryAttribute(status.kind, status.writable, hostName);
+    details.attribute = dos::entryAttribute(status.kind, status.writable, hostName, status.attribute);
     auto packed = dos::packDateTime(host::localTimeOf(status.modified));
     details.date = packed.date;
     details.time = packed.time;
@@ -40,7 +40,9 @@ DosError NameCache::update(host::NativeHandle opened, Directory& directory) {
     directory.names.expect(stamp.size);
     directory.names.beginReading();
     dos::NameTable& names = directory.names;
-    error = host::listDirectory(opened, [&names](std::string_view name, dos::EntryKind kind) { names.see(name, kind); });
+    error = host::listDirectory(opened, [&names](const host::SeenEntry& entry) {
+        names.see(entry.name, entry.kind, entry.attribute, entry.shortName);
+    });
     if (error != DosError::None) return error;
     directory.names.endReading();
     directory.read = true;

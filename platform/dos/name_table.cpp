@@ -92,6 +92,7 @@ void NameTable::beginReading() {
     complete_ = false;
     clearPresent();
     unsettled_.clear();
+    shortNames_.clear();
     if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
 }
 
@@ -112,34 +113,60 @@ void NameTable::expect(std::uint64_t listingBytes) {
     }
 }
 
-void NameTable::see(std::string_view hostName, EntryKind kind) {
+void NameTable::see(std::string_view hostName, EntryKind kind, std::uint8_t hostAttribute, std::string_view shortName) {
+    // A short name that is no valid DOS name (or a device's) counts as none.
+    ShortNameSeen real;
+    if (!shortName.empty()) {
+        OwnName own = ownName(shortName);
+        if (own.valid) std::memcpy(real.dos, own.dos, DosNameSize);
+    }
     std::uint32_t hash = nameHash(hostName);
     Slot slot = hostIndex_[hostIndexAt(hostName, hash)].slot;
     if (slot != NoSlot) {
         Name& name = names_[slot];
         // A directory changed while it is read may give an entry twice.
         if (name.reading == reading_) return;
-        bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0';
+        // A kept name that is not the volume's short name for the entry (one
+        // given before the volume had it) yields to the short name.
+        bool settled = name.reading + 1 == reading_ && name.dos[0] != '\0' &&
+                       (real.dos[0] == '\0' || sameDosName(name.dos, real.dos));
         name.reading = reading_;
         name.kind = kind;
+        name.attribute = hostAttribute;
         (settled ? present() : unsettled_).push_back(slot);
+        if (!settled && real.dos[0] != '\0') {
+            real.slot = slot;
+            shortNames_.push_back(real);
+        }
         return;
     }
     auto host = static_cast<std::uint32_t>(text_.size());
     text_.insert(text_.end(), hostName.begin(), hostName.end());
     text_.push_back('\0');
-    slot = addName(host, kind);
+    slot = addName(host, kind, hostAttribute);
     indexHostName(slot, hash);
     unsettled_.push_back(slot);
+    if (real.dos[0] != '\0') {
+        real.slot = slot;
+        shortNames_.push_back(real);
+    }
 }
 
-NameTable::Slot NameTable::addName(std::uint32_t host, EntryKind kind) {
+NameTable::Slot NameTable::addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute) {
     Name name;
     name.host = host;
     name.reading = reading_;
     name.kind = kind;
+    name.attribute = attribute;
     names_.push_back(name);
     return static_cast<Slot>(names_.size() - 1);
+}
+
+NameTable::Slot NameTable::renamedSlot(Slot slot) {
+    Name old = names_[slot];
+    Slot renamed = addName(old.host, old.kind, old.attribute);
+    indexHostName(renamed, nameHash(hostName(renamed)));
+    return renamed;
 }
 
 std::size_t NameTable::hostIndexAt(std::string_view hostName, std::uint32_t hash) const {
@@ -178,6 +205,7 @@ void NameTable::indexHostName(Slot slot, std::uint32_t hash) {
 void NameTable::endReading() {
     if (!unsettled_.empty()) settleNewNames(unsettled_);
     unsettled_.clear();
+    shortNames_.clear();
     unsettled_.shrink_to_fit();
     sortByDosName(present());
     complete_ = true;
@@ -227,9 +255,59 @@ void NameTable::sortByHostName(std::vector<Slot>& slots) const {
     for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
 }
 
+void NameTable::settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken) {
+    if (shortNames_.empty()) {
+        for (Slot slot : *present_) taken.claim(slot);
+        return;
+    }
+    std::vector<DosNameKey> shortKeys;
+    shortKeys.reserve(shortNames_.size());
+    for (const ShortNameSeen& seen : shortNames_) shortKeys.emplace_back(seen.dos, seen.slot);
+    std::sort(shortKeys.begin(), shortKeys.end());
+    auto isShortName = [&](const char (&dos)[DosNameSize]) {
+        DosNameKey key(dos);
+        auto at = std::lower_bound(shortKeys.begin(), shortKeys.end(), key);
+        return at != shortKeys.end() && !(key < *at);
+    };
+
+    // A name kept from before that is now some entry's short name goes to
+    // that entry; its own entry is named anew.
+    std::vector<Slot>& kept = present();
+    auto yielding = std::stable_partition(kept.begin(), kept.end(), [&](Slot slot) { return !isShortName(names_[slot].dos); });
+    for (auto at = yielding; at != kept.end(); ++at) unsettled.push_back(renamedSlot(*at));
+    kept.erase(yielding, kept.end());
+    for (Slot slot : kept) taken.claim(slot);
+
+    std::vector<Slot> withShortNames;
+    for (const ShortNameSeen& seen : shortNames_) withShortNames.push_back(seen.slot);
+    std::sort(withShortNames.begin(), withShortNames.end());
+    unsettled.erase(std::remove_if(unsettled.begin(), unsettled.end(),
+                                   [&](Slot slot) { return std::binary_search(withShortNames.begin(), withShortNames.end(), slot); }),
+                    unsettled.end());
+    for (const ShortNameSeen& seen : shortNames_) {
+        Slot slot = seen.slot;
+        bool named = names_[slot].dos[0] != '\0';
+        // A slot that had another name keeps it for the searches that hold it.
+        if (named && !sameDosName(names_[slot].dos, seen.dos)) {
+            slot = renamedSlot(slot);
+            named = false;
+        }
+        std::memcpy(names_[slot].dos, seen.dos, DosNameSize);
+        if (taken.claim(slot)) {
+            present().push_back(slot);
+            continue;
+        }
+        // The same short name twice: a volume never gives that, but a name
+        // must stay unique all the same.
+        if (named) slot = renamedSlot(slot);
+        std::memset(names_[slot].dos, 0, DosNameSize);
+        unsettled.push_back(slot);
+    }
+}
+
 void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
-    TakenNames taken(names_, present().size() + unsettled.size());
-    for (Slot slot : *present_) taken.claim(slot);
+    TakenNames taken(names_, present().size() + unsettled.size() + 2 * shortNames_.size());
+    settleShortNames(unsettled, taken);
 
     // Sorted order decides between names that clash, so that the same
     // contents always give the same names. The fresh names stay where they
@@ -248,9 +326,7 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         }
         // Its old name went to another entry meanwhile: it gets a new slot,
         // and searches that still hold the old one keep seeing the old name.
-        Slot renamed = addName(names_[slot].host, names_[slot].kind);
-        indexHostName(renamed, nameHash(hostName(renamed)));
-        fresh.push_back(renamed);
+        fresh.push_back(renamedSlot(slot));
     }
 
     // A valid name in upper case can only clash with names already given, so
@@ -345,13 +421,13 @@ void NameTable::add(std::string_view hostName, EntryKind kind) {
             insertPresent(slot);
             return;
         }
-        slot = addName(name.host, kind);
+        slot = addName(name.host, kind, NoHostAttribute);
     } else {
         if (hostIndex_.empty()) hostIndex_.resize(tableSizeFor(0));
         auto host = static_cast<std::uint32_t>(text_.size());
         text_.insert(text_.end(), hostName.begin(), hostName.end());
         text_.push_back('\0');
-        slot = addName(host, kind);
+        slot = addName(host, kind, NoHostAttribute);
     }
     indexHostName(slot, hash);
 

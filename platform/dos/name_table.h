@@ -33,12 +33,22 @@ public:
     // free, then the valid 8.3 names already in upper case, then the other
     // valid ones, then aliases for the rest. So the same contents always give
     // the same names, and "README.TXT" keeps its name beside "readme.txt".
+    //
+    // Where the volume keeps a short name of its own for an entry (Windows),
+    // that is its DOS name when it is a valid one, and it goes before all
+    // the others: the volume keeps its short names apart from its entries'
+    // names, so no name the table makes may take one. A name kept from an
+    // earlier reading that a new entry's short name now claims is given up
+    // for another.
     void beginReading();
     // Room for a directory whose listing takes about that many bytes, set
     // aside before a reading: growing step by step would hold the old and
     // the new copy at once. Room never written costs no memory.
     void expect(std::uint64_t listingBytes);
-    void see(std::string_view hostName, EntryKind kind);
+    // `hostAttribute`: the host's own attribute bits where it keeps them;
+    // `shortName`: the volume's own 8.3 name, where it keeps one.
+    void see(std::string_view hostName, EntryKind kind, std::uint8_t hostAttribute = NoHostAttribute,
+             std::string_view shortName = {});
     void endReading();
 
     // A change the program made itself, written in without reading the
@@ -58,9 +68,11 @@ public:
 
     // As the last reading that saw the slot's name gave them.
     EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
-    // Hidden as the attribute rule has it, from the name alone.
+    // The host's own attribute bits as the last reading gave them, or NoHostAttribute.
+    std::uint8_t hostAttributeOf(Slot slot) const { return names_[slot].attribute; }
+    // Hidden as the host's bits say, or as the attribute rule has it from the name alone.
     bool hiddenOf(Slot slot) const {
-        return (entryAttribute(EntryKind::Other, true, hostName(slot)) & AttrHidden) != 0;
+        return (entryAttribute(EntryKind::Other, true, hostName(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
     }
 
     // NUL-terminated, as the host calls take it.
@@ -79,6 +91,13 @@ private:
         std::uint32_t reading = 0;  // the last reading that saw it
         char dos[DosNameSize]{};    // NUL-padded; empty while being settled
         EntryKind kind = EntryKind::Unknown;  // as seen last
+        std::uint8_t attribute = NoHostAttribute;  // as seen last
+    };
+
+    // A volume's own short name, seen in the reading in progress.
+    struct ShortNameSeen {
+        Slot slot = NoSlot;
+        char dos[DosNameSize]{};
     };
 
     class TakenNames;
@@ -89,7 +108,14 @@ private:
         std::uint32_t hash = 0;
     };
 
-    Slot addName(std::uint32_t host, EntryKind kind);
+    Slot addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute);
+    // The same host name in a new slot, its DOS name still to settle: the
+    // old slot keeps the old name for the searches that hold it.
+    Slot renamedSlot(Slot slot);
+    // Gives the volume's short names first, and takes them from names kept
+    // before; drops their slots from `unsettled` and puts those that lost
+    // their kept names there. Claims every name it gives in `taken`.
+    void settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken);
     void indexHostName(Slot slot, std::uint32_t hash);
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.
@@ -110,6 +136,7 @@ private:
     // In DOS name order; shared with the searches that walk it.
     std::shared_ptr<std::vector<Slot>> present_ = std::make_shared<std::vector<Slot>>();
     std::vector<Slot> unsettled_;    // of the reading in progress
+    std::vector<ShortNameSeen> shortNames_;  // of the reading in progress
     std::vector<Indexed> hostIndex_;  // open addressing: host name -> newest slot
     std::size_t indexed_ = 0;
     std::uint32_t reading_ = 0;

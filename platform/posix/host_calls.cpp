@@ -45,9 +45,8 @@ DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
 
 DosError listDirectory(NativeHandle directory, const EntrySeen& see) {
     posix::DirectoryReader reader(descriptorOf(directory));
-    std::string_view name;
-    dos::EntryKind kind = dos::EntryKind::Unknown;
-    while (reader.next(name, kind)) see(name, kind);
+    SeenEntry entry;
+    while (reader.next(entry.name, entry.kind)) see(entry);
     return dosError(reader.error());
 }
 

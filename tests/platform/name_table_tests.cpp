@@ -249,3 +249,99 @@ TEST(NameTable, OwnChangesGiveTheNamesAReadingKeeps) {
         EXPECT_EQ(dosNamesInOrder(names), c.dosNames);
     }
 }
+
+TEST(NameTable, VolumeShortNames) {
+    // Each step is one reading: the host names with the volume's short names
+    // ("" for none), and the DOS names they get, in the same order.
+    struct Entry {
+        const char* hostName;
+        const char* shortName;
+    };
+    struct Step {
+        std::vector<Entry> present;
+        Names dosNames;
+    };
+    struct Case {
+        const char* why;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the volume's short name is the DOS name, even where an alias would differ",
+         {{{{"My Letter.txt", "MYLETT~2.TXT"}, {"Long Name.txt", "longna~1.txt"}}, {"MYLETT~2.TXT", "LONGNA~1.TXT"}}}},
+        {"an alias never takes another entry's short name",
+         {{{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+        {"an own name never takes another entry's short name",
+         {{{{"mylett~1.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+        {"a short name that is no valid DOS name counts as none",
+         {{{{"long name.txt", "LONGNAMEXX.TXT"}, {"console", "CON"}, {"two dots", "A.B.C"}},
+           {"LONGNA~1.TXT", "CONSOLE", "TWODOT~1"}}}},
+        {"a name kept from before yields to a new entry's short name",
+         {{{{"My Letter.txt", ""}}, {"MYLETT~1.TXT"}},
+          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}},
+          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+        {"a short name the volume gives later replaces the name given before",
+         {{{{"My Letter.txt", ""}}, {"MYLETT~1.TXT"}},
+          {{{"My Letter.txt", "MYLETT~3.TXT"}}, {"MYLETT~3.TXT"}},
+          {{{"My Letter.txt", ""}}, {"MYLETT~3.TXT"}}}},
+        {"a short name given twice names one entry",
+         {{{{"a long one.txt", "ALONGO~1.TXT"}, {"a long two.txt", "ALONGO~1.TXT"}}, {"ALONGO~1.TXT", "ALONGT~1.TXT"}}}},
+    };
+    for (const auto& c : cases) {
+        NameTable names;
+        for (std::size_t step = 0; step < c.steps.size(); ++step) {
+            names.beginReading();
+            for (const auto& entry : c.steps[step].present)
+                names.see(entry.hostName, Kind::File, platform::dos::NoHostAttribute, entry.shortName);
+            names.endReading();
+            Names got;
+            for (const auto& entry : c.steps[step].present) got.push_back(dosNameOf(names, entry.hostName));
+            EXPECT_EQ(got, c.steps[step].dosNames) << c.why << ", reading " << step + 1;
+            EXPECT_EQ(names.size(), c.steps[step].present.size()) << c.why;
+            for (const auto& name : got) EXPECT_NE(names.findDosName(name), NameTable::NoSlot) << c.why << ": " << name;
+        }
+    }
+}
+
+TEST(NameTable, ASlotKeptByASearchKeepsTheNameItYielded) {
+    NameTable names;
+    names.beginReading();
+    names.see("My Letter.txt", Kind::File);
+    names.endReading();
+    NameTable::Slot held = names.findHostName("My Letter.txt");
+    names.beginReading();
+    names.see("My Letter.txt", Kind::File);
+    names.see("My Letters.txt", Kind::File, platform::dos::NoHostAttribute, "MYLETT~1.TXT");
+    names.endReading();
+    EXPECT_EQ(names.dosName(held), "MYLETT~1.TXT");
+    EXPECT_EQ(dosNameOf(names, "My Letter.txt"), "MYLETT~2.TXT");
+    EXPECT_STREQ(names.hostName(names.findDosName("MYLETT~1.TXT")), "My Letters.txt");
+}
+
+TEST(NameTable, HostAttributesDecideHidden) {
+    using platform::AttrArchive;
+    using platform::AttrDirectory;
+    using platform::AttrHidden;
+    using platform::AttrSystem;
+    NameTable names;
+    names.beginReading();
+    names.see("docs", Kind::Directory, AttrDirectory | AttrHidden);
+    names.see(".profile", Kind::File, AttrArchive);
+    names.see("pagefile.sys", Kind::File, AttrArchive | AttrHidden | AttrSystem);
+    names.see(".cache", Kind::Directory);
+    names.endReading();
+    struct Case {
+        const char* hostName;
+        bool hidden;
+        std::uint8_t hostAttribute;
+    } cases[] = {
+        {"docs", true, AttrDirectory | AttrHidden},
+        {".profile", false, AttrArchive},
+        {"pagefile.sys", true, AttrArchive | AttrHidden | AttrSystem},
+        {".cache", true, platform::dos::NoHostAttribute},  // no bits from the host: the leading dot hides
+    };
+    for (const auto& c : cases) {
+        NameTable::Slot slot = names.findHostName(c.hostName);
+        ASSERT_NE(slot, NameTable::NoSlot) << c.hostName;
+        EXPECT_EQ(names.hiddenOf(slot), c.hidden) << c.hostName;
+        EXPECT_EQ(names.hostAttributeOf(slot), c.hostAttribute) << c.hostName;
+    }
+}

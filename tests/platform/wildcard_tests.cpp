@@ -114,3 +114,26 @@ TEST(AttributeMask, EntryAttributeFromKindWriteBitsAndName) {
         EXPECT_EQ(entryAttribute(c.kind, c.writable, c.hostName), c.attribute)
             << static_cast<int>(c.kind) << " " << c.writable << " '" << c.hostName << "'";
 }
+
+TEST(AttributeMask, HostAttributeBitsWinOverTheDerivedOnes) {
+    using namespace platform;
+    struct Case {
+        EntryKind kind;
+        bool writable;
+        const char* hostName;
+        std::uint8_t hostAttribute;
+        std::uint8_t attribute;
+    } cases[] = {
+        {EntryKind::File, true, ".profile", AttrArchive, AttrArchive},  // a dot hides nothing then
+        {EntryKind::File, true, "boot.ini", AttrHidden | AttrSystem | AttrReadOnly, AttrHidden | AttrSystem | AttrReadOnly},
+        {EntryKind::File, false, "a.txt", 0, 0},                        // no archive bit: none shown
+        {EntryKind::Directory, true, "mail", AttrDirectory | AttrHidden, AttrDirectory | AttrHidden},
+        {EntryKind::Unknown, true, "link", AttrDirectory, AttrDirectory},  // the host knows without a closer look
+        // Bits MS-DOS has no use for (the volume label, the host's own) never reach an entry.
+        {EntryKind::File, true, "a.txt", AttrArchive | AttrVolume | 0x40 | 0x80, AttrArchive},
+        {EntryKind::File, true, ".hidden", NoHostAttribute, AttrArchive | AttrHidden},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(entryAttribute(c.kind, c.writable, c.hostName, c.hostAttribute), c.attribute)
+            << c.hostName << " " << static_cast<int>(c.hostAttribute);
+}

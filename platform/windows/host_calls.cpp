@@ -1,0 +1,446 @@
+#include "platform/dos/host_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "platform/windows/windows_calls.h"
+
+// The DOS view's host calls on Windows, with the wide-character API: paths
+// are UTF-8 with '/' between names, which the wide calls take as they are,
+// and native handles are HANDLEs.
+
+namespace platform::host {
+namespace {
+
+using windows::handleOf;
+using windows::lastError;
+using windows::nativeOf;
+
+// Other programs may read, write, rename and delete a file we hold open, as
+// they may on Linux; a program that wants it alone says so itself.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+DosError opened(HANDLE handle, OwnedHandle& owner) {
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    owner = OwnedHandle(nativeOf(handle));
+    return DosError::None;
+}
+
+// A file or directory opened only to be looked at: attribute access takes no
+// share, so even a file another program holds alone opens.
+DosError openToLookAt(const std::string& path, OwnedHandle& handle) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    return opened(CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, ShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                  handle);
+}
+
+dos::EntryKind kindOf(DWORD attributes) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? dos::EntryKind::Directory : dos::EntryKind::File;
+}
+
+EntryStatus describe(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    EntryStatus status;
+    status.kind = kindOf(data.dwFileAttributes);
+    status.writable = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+    status.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    status.modified = windows::unixTimeOf(data.ftLastWriteTime);
+    status.attribute = static_cast<std::uint8_t>(data.dwFileAttributes & windows::DosAttributeBits);
+    return status;
+}
+
+// What Windows says of the entry itself; a symbolic link is described as
+// the link, which carries the attribute bits Windows shows for it.
+DosError statWide(const std::wstring& path, EntryStatus& status) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return lastError();
+    status = describe(data);
+    return DosError::None;
+}
+
+OVERLAPPED at(std::uint64_t position) {
+    OVERLAPPED overlapped{};
+    overlapped.Offset = static_cast<DWORD>(position);
+    overlapped.OffsetHigh = static_cast<DWORD>(position >> 32);
+    return overlapped;
+}
+
+// The most one ReadFile or WriteFile is asked for.
+constexpr std::size_t LargestStep = 1u << 30;
+
+}  // namespace
+
+DosError closeHandle(NativeHandle handle) {
+    // After CloseHandle fails the handle is gone all the same; only the error is worth keeping.
+    return CloseHandle(handleOf(handle)) ? DosError::None : lastError();
+}
+
+DosError openDirectory(const std::string& path, OwnedHandle& directory) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    OwnedHandle handle;
+    DosError error = opened(CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, ShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                            handle);
+    if (error != DosError::None) return error;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
+    // A file where a directory is wanted, as a path through a file is on Linux.
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    directory = std::move(handle);
+    return DosError::None;
+}
+
+DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
+    FILETIME now{};
+    GetSystemTimePreciseAsFileTime(&now);
+    stamp.takenAt = windows::hostTimeOf(now);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(directory), &information)) return lastError();
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handleOf(directory), FileBasicInfo, &basic, sizeof basic)) return lastError();
+    stamp.device = information.dwVolumeSerialNumber;
+    stamp.inode = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    stamp.modified = windows::hostTimeOf(information.ftLastWriteTime);
+    stamp.changed = windows::hostTimeOf(basic.ChangeTime.QuadPart);
+    stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    return DosError::None;
+}
+
+DosError listDirectory(NativeHandle directory, const EntrySeen& see) {
+    // One call gives a buffer of entries with their attributes and the
+    // volume's short names: no look at each entry is needed.
+    std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
+    const auto bytes = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    std::string name;
+    std::string shortName;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handleOf(directory), kind, buffer.data(), bytes)) {
+            DWORD error = GetLastError();
+            return error == ERROR_NO_MORE_FILES ? DosError::None : windows::dosErrorFromWindows(error);
+        }
+        kind = FileIdBothDirectoryInfo;
+        const auto* base = reinterpret_cast<const char*>(buffer.data());
+        for (std::size_t offset = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(base + offset);
+            std::wstring_view wide(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+            // A name that is not UTF-16 has no UTF-8 form to open it by again.
+            if (wide != L"." && wide != L".." && windows::toUtf8(wide, name)) {
+                std::wstring_view wideShort(entry->ShortName, entry->ShortNameLength / sizeof(wchar_t));
+                if (!windows::toUtf8(wideShort, shortName)) shortName.clear();
+                SeenEntry seen;
+                seen.name = name;
+                // A link's kind is its target's, which only a closer look can tell.
+                seen.kind = (entry->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? dos::EntryKind::Unknown
+                                                                                        : kindOf(entry->FileAttributes);
+                seen.attribute = static_cast<std::uint8_t>(entry->FileAttributes & windows::DosAttributeBits);
+                seen.shortName = shortName;
+                see(seen);
+            }
+            if (entry->NextEntryOffset == 0) break;
+            offset += entry->NextEntryOffset;
+        }
+    }
+}
+
+DosError statEntry(NativeHandle directory, const char* name, EntryStatus& status) {
+    // Windows finds no name relative to an open directory: the directory's
+    // own path now, which its handle keeps whatever it is renamed to.
+    std::wstring path;
+    DosError error = windows::finalWidePathOf(handleOf(directory), path);
+    if (error != DosError::None) return error;
+    std::wstring wideName;
+    if (!windows::toWide(name, wideName)) return DosError::BadFileName;
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return statWide(path + wideName, status);
+}
+
+DosError statEntryPath(const std::string& path, EntryStatus& status) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    return statWide(wide, status);
+}
+
+DosError statPath(const std::string& path, EntryStatus& status) {
+    // Through any link: what the handle opened on the path describes.
+    OwnedHandle handle;
+    DosError error = openToLookAt(path, handle);
+    if (error != DosError::None) return error;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    data.dwFileAttributes = information.dwFileAttributes;
+    data.ftLastWriteTime = information.ftLastWriteTime;
+    data.nFileSizeHigh = information.nFileSizeHigh;
+    data.nFileSizeLow = information.nFileSizeLow;
+    status = describe(data);
+    return DosError::None;
+}
+
+NameKind nameKindOf(const std::string& path) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return NameKind::None;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::None;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameKind::SymbolicLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NameKind::Directory;
+    return NameKind::RegularFile;
+}
+
+std::string joinHostPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
+DosError canonicalPath(const std::string& path, std::string& resolved) {
+    OwnedHandle handle;
+    DosError error = openToLookAt(path, handle);
+    if (error != DosError::None) return error;
+    return windows::finalPathOf(handleOf(handle.get()), resolved);
+}
+
+std::tm localTimeOf(std::time_t when) {
+    std::tm local{};
+    if (localtime_s(&local, &when) != 0) {
+        // Only times far beyond both ends (or before 1970, which Windows
+        // does not break down) fail.
+        std::tm far{};
+        far.tm_year = when < 0 ? 0 : 300;
+        far.tm_mday = 1;
+        return far;
+    }
+    return local;
+}
+
+DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    OwnedHandle handle;
+    // A directory refuses an open without backup semantics: the access error.
+    DosError error = opened(CreateFileW(wide.c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), ShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
+                            handle);
+    if (error != DosError::None) return error;
+    // A device (CON, COM1, a pipe) is no file to read or convert.
+    if (GetFileType(handleOf(handle.get())) != FILE_TYPE_DISK) return DosError::AccessDenied;
+    file = std::move(handle);
+    return DosError::None;
+}
+
+DosError createNewFile(const std::string& path, OwnedHandle& file) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    // CREATE_NEW fails on any entry under the name, a link included.
+    return opened(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr),
+                  file);
+}
+
+DosError readFully(NativeHandle file, std::uint64_t position, void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (got < count) {
+        OVERLAPPED overlapped = at(position + got);
+        DWORD read = 0;
+        DWORD step = static_cast<DWORD>(std::min(count - got, LargestStep));
+        if (!ReadFile(handleOf(file), bytes + got, step, &read, &overlapped)) {
+            if (GetLastError() == ERROR_HANDLE_EOF) break;
+            return lastError();
+        }
+        if (read == 0) break;
+        got += read;
+    }
+    return DosError::None;
+}
+
+DosError writeFully(NativeHandle file, std::uint64_t position, const void* data, std::size_t count) {
+    std::size_t done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        OVERLAPPED overlapped = at(position + done);
+        DWORD written = 0;
+        DWORD step = static_cast<DWORD>(std::min(count - done, LargestStep));
+        if (!WriteFile(handleOf(file), bytes + done, step, &written, &overlapped)) return lastError();
+        if (written == 0) return DosError::DiskFull;
+        done += written;
+    }
+    return DosError::None;
+}
+
+DosError fileSize(NativeHandle file, std::uint64_t& size) {
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handleOf(file), &length)) return lastError();
+    size = static_cast<std::uint64_t>(length.QuadPart);
+    return DosError::None;
+}
+
+// Windows' cache writes behind by itself and offers no call to start a range early.
+void startWriteBack(NativeHandle, std::uint64_t, std::uint64_t) {}
+
+DosError syncFile(NativeHandle file) {
+    if (FlushFileBuffers(handleOf(file))) return DosError::None;
+    // A device that keeps no cache has nothing to flush.
+    return GetLastError() == ERROR_INVALID_FUNCTION ? DosError::None : lastError();
+}
+
+// NTFS and FAT write a directory's entries with the file's own metadata,
+// which FlushFileBuffers of the file covers; there is nothing to sync apart.
+DosError syncDirectory(const std::string&) { return DosError::None; }
+
+DosError renameNoReplace(const std::string& from, const std::string& to) {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!windows::widePath(from, wideFrom) || !windows::widePath(to, wideTo)) return DosError::BadFileName;
+    // Without MOVEFILE_REPLACE_EXISTING a taken name refuses the move itself:
+    // no window in which another program could step in.
+    return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), 0) ? DosError::None : lastError();
+}
+
+DosError removeFile(const std::string& path) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    return DeleteFileW(wide.c_str()) ? DosError::None : lastError();
+}
+
+DosError holdDirectory(const std::string& path, OwnedHandle& directory) {
+    OwnedHandle handle;
+    DosError error = openToLookAt(path, handle);
+    if (error != DosError::None) return error;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    directory = std::move(handle);
+    return DosError::None;
+}
+
+namespace {
+
+bool sameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+}  // namespace
+
+DosError currentPathOf(NativeHandle directory, std::string& path) {
+    std::string found;
+    if (windows::finalPathOf(handleOf(directory), found) != DosError::None) return DosError::FileNotFound;
+    // The path counts when it leads to the held directory itself: a removed
+    // directory that our handle keeps pending refuses every open by name.
+    OwnedHandle again;
+    if (openToLookAt(found, again) != DosError::None || !sameFile(handleOf(directory), handleOf(again.get())))
+        return DosError::FileNotFound;
+    path = std::move(found);
+    return DosError::None;
+}
+
+namespace {
+
+// Windows' locks bar reads and writes of the range they cover, even through
+// the locker's own other handles. The lock therefore covers one byte far
+// beyond any data: it conflicts with every other such lock, as a lock of
+// the whole file would, and bars no read or write of the file.
+constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD LockOffsetLow = 0xFFFFFFFE;
+
+}  // namespace
+
+DosError lockWholeFile(NativeHandle file, bool exclusive) {
+    OVERLAPPED overlapped{};
+    overlapped.Offset = LockOffsetLow;
+    overlapped.OffsetHigh = LockOffsetHigh;
+    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (LockFileEx(handleOf(file), flags, 0, 1, 0, &overlapped)) return DosError::None;
+    return lastError();
+}
+
+DosError duplicateHandle(NativeHandle file, OwnedHandle& copy) {
+    HANDLE duplicate = INVALID_HANDLE_VALUE;
+    HANDLE process = GetCurrentProcess();
+    if (!DuplicateHandle(process, handleOf(file), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return lastError();
+    copy = OwnedHandle(nativeOf(duplicate));
+    return DosError::None;
+}
+
+DosError reserveFileSpace(NativeHandle file, std::uint64_t length) {
+    std::uint64_t size = 0;
+    DosError error = fileSize(file, size);
+    if (error != DosError::None) return error;
+    // An allocation below the end of the file would cut it short.
+    if (length <= size) return DosError::None;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation, sizeof allocation)
+               ? DosError::None
+               : lastError();
+}
+
+DosError truncateFile(NativeHandle file, std::uint64_t length) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(handleOf(file), FileEndOfFileInfo, &end, sizeof end) ? DosError::None
+                                                                                           : lastError();
+}
+
+namespace {
+
+// The root of the volume that holds a path, as Windows names it ("C:\").
+bool volumeOf(const std::wstring& path, std::wstring& volume) {
+    std::vector<wchar_t> buffer(path.size() + MAX_PATH);
+    if (!GetVolumePathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()))) return false;
+    volume = buffer.data();
+    return true;
+}
+
+}  // namespace
+
+DosError diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint64_t& blockSize) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(wide.c_str(), &available, nullptr, nullptr)) return lastError();
+    // The room this user may fill, counted in the volume's clusters.
+    blockSize = 4096;
+    std::wstring volume;
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD clusters = 0;
+    if (volumeOf(wide, volume) &&
+        GetDiskFreeSpaceW(volume.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
+        sectorsPerCluster != 0 && bytesPerSector != 0)
+        blockSize = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+    freeBlocks = available.QuadPart / blockSize;
+    return DosError::None;
+}
+
+DosError mayWriteDirectory(const std::string& path) {
+    std::wstring wide;
+    if (!windows::widePath(path, wide)) return DosError::BadFileName;
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return lastError();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    // A directory's read-only bit does not bar new entries on Windows; a
+    // write-protected volume does. What the access lists refuse shows at the
+    // create itself.
+    std::wstring volume;
+    DWORD flags = 0;
+    if (volumeOf(wide, volume) &&
+        GetVolumeInformationW(volume.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+        (flags & FILE_READ_ONLY_VOLUME) != 0)
+        return DosError::PermissionDenied;
+    return DosError::None;
+}
+
+}  // namespace platform::host

@@ -1,0 +1,45 @@
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/windows/windows_calls.h"
+
+namespace platform {
+
+std::string commandTail(int, char**) {
+    // The command line as typed, not as the library split it: DOS hands a
+    // program its tail, quotes and blanks included.
+    std::string tail;
+    if (!windows::toUtf8(windows::argumentsOf(GetCommandLineW()), tail)) return {};
+    std::string converted;
+    // A tail that code page 437 cannot hold is passed on as its UTF-8 bytes.
+    return utf8ToCp437(tail, converted) ? converted : tail;
+}
+
+void ensureStandardDescriptors() {
+    // A drive without its medium is "Disk not ready" for the program to
+    // report, never a dialog box that waits for a user.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    const DWORD standard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (DWORD which : standard) {
+        HANDLE handle = GetStdHandle(which);
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+        HANDLE nul = CreateFileW(L"NUL", which == STD_INPUT_HANDLE ? GENERIC_READ : GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (nul != INVALID_HANDLE_VALUE) SetStdHandle(which, nul);
+    }
+    // The C library's own streams, which the messages of the programs use.
+    if (_fileno(stdin) < 0 || _get_osfhandle(_fileno(stdin)) < 0) std::freopen("NUL", "r", stdin);
+    if (_fileno(stdout) < 0 || _get_osfhandle(_fileno(stdout)) < 0) std::freopen("NUL", "w", stdout);
+    if (_fileno(stderr) < 0 || _get_osfhandle(_fileno(stderr)) < 0) std::freopen("NUL", "w", stderr);
+}
+
+// Windows sends no signal for a closed pipe or console: a write there fails,
+// and the console output drops the line. Nothing to change.
+void outliveConsole() {}
+
+}  // namespace platform

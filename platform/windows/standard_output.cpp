@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+class StandardOutput final : public Console {
+public:
+    StandardOutput() : output_(GetStdHandle(STD_OUTPUT_HANDLE)) {
+        DWORD mode = 0;
+        console_ = output_ != nullptr && output_ != INVALID_HANDLE_VALUE && GetConsoleMode(output_, &mode);
+    }
+
+    void write(std::string_view text) override {
+        if (text.empty()) return;
+        if (!console_) return put(text);
+        // Texts come from the installation's files: a control byte is shown
+        // as the PC screen shows it, never obeyed by the console. The code
+        // page's upper half needs its glyphs too, whatever the console's code page.
+        std::wstring out;
+        for (unsigned char c : text) {
+            if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n')
+                out += static_cast<wchar_t>(c);
+            else
+                out += static_cast<wchar_t>(cp437Glyph(c));  // every glyph lies in the basic plane
+        }
+        putWide(out);
+    }
+
+    void endLine() override {
+        if (console_)
+            putWide(L"\r\n");
+        else
+            put("\r\n");
+    }
+
+private:
+    // Best effort: a console or pipe that is gone drops the text.
+    void put(std::string_view text) {
+        DWORD written = 0;
+        if (output_ != nullptr && output_ != INVALID_HANDLE_VALUE)
+            WriteFile(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+
+    void putWide(std::wstring_view text) {
+        DWORD written = 0;
+        WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+
+    HANDLE output_;
+    bool console_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> makeStandardOutput() { return std::make_unique<StandardOutput>(); }
+
+}  // namespace platform
