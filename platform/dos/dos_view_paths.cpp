@@ -65,7 +65,7 @@ DosResult<std::string> DosView::dosPathOf(std::string_view hostPath) {
     // The directory part with its links resolved, as the programs see their
     // working directory; the last component as it stands, since a link there
     // is an entry of its own in the DOS view.
-    std::string given(hostPath);
+    std::string given = host::hostPathAsGiven(hostPath);
     std::size_t slash = given.find_last_of('/');
     std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
     std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);

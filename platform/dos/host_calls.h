@@ -125,6 +125,10 @@ NameKind nameKindOf(const std::string& path);
 
 std::string joinHostPath(const std::string& directory, std::string_view name);
 
+// A host path as a user may write it, in the form the host calls give back:
+// '/' between names (Windows takes '\\' too).
+std::string hostPathAsGiven(std::string_view path);
+
 // The path with every link resolved, as the host names it.
 DosError canonicalPath(const std::string& path, std::string& resolved);
 

@@ -22,8 +22,8 @@ std::string drivesText() {
     std::string text;
     if (value != nullptr && *value != L'\0') {
         // A value that is not UTF-16 is shown as what the parse refuses.
-        if (!windows::toUtf8(value, text)) text = "?";
-        return text;
+        if (windows::toUtf8(value, text)) return text;
+        return std::string(1, '?');
     }
     DWORD drives = GetLogicalDrives();
     for (int i = 0; i < 26; ++i) {

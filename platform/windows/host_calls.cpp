@@ -199,6 +199,12 @@ std::string joinHostPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
+std::string hostPathAsGiven(std::string_view path) {
+    std::string given(path);
+    std::replace(given.begin(), given.end(), '\\', '/');
+    return given;
+}
+
 DosError canonicalPath(const std::string& path, std::string& resolved) {
     OwnedHandle handle;
     DosError error = openToLookAt(path, handle);
@@ -211,10 +217,10 @@ std::tm localTimeOf(std::time_t when) {
     if (localtime_s(&local, &when) != 0) {
         // Only times far beyond both ends (or before 1970, which Windows
         // does not break down) fail.
-        std::tm far{};
-        far.tm_year = when < 0 ? 0 : 300;
-        far.tm_mday = 1;
-        return far;
+        std::tm beyond{};
+        beyond.tm_year = when < 0 ? 0 : 300;
+        beyond.tm_mday = 1;
+        return beyond;
     }
     return local;
 }

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>

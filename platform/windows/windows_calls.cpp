@@ -3,6 +3,12 @@
 #include <vector>
 
 namespace platform::windows {
+namespace {
+
+// Not among mingw-w64's names of the Windows errors.
+constexpr DWORD ErrorDiskQuotaExceeded = 1295;
+
+}  // namespace
 
 DosError dosErrorFromWindows(DWORD error) {
     switch (error) {
@@ -23,7 +29,7 @@ DosError dosErrorFromWindows(DWORD error) {
     case ERROR_BUSY: return DosError::PermissionDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case ErrorDiskQuotaExceeded:
     case ERROR_FILE_TOO_LARGE: return DosError::DiskFull;
     case ERROR_TOO_MANY_OPEN_FILES: return DosError::TooManyFiles;
     case ERROR_FILE_EXISTS:
