@@ -125,9 +125,9 @@ TEST(Listing, WholeLinesOfEveryKind) {
     drives.addDrive('C');
     drives.makeDirectory('C', "DOCS/OLD", May2001);
     drives.makeDirectory('C', "DOCS/.cache", Jan2044);
-    drives.makeFile('C', "DOCS/LETTER.TXT", "dear sir", 0644, July1995);
-    drives.makeFile('C', "DOCS/EMPTY", "", 0644, Jan2044);
-    drives.makeFile('C', "TOP.TXT", "top", 0644, July1995);
+    drives.makeFile('C', "DOCS/LETTER.TXT", "dear sir", FileAccess::Writable, July1995);
+    drives.makeFile('C', "DOCS/EMPTY", "", FileAccess::Writable, Jan2044);
+    drives.makeFile('C', "TOP.TXT", "top", FileAccess::Writable, July1995);
     drives.makeDirectory('C', "DOCS", May2001);  // the times of "." and ".."
     drives.makeDirectory('C', "", Jan2044);
 
@@ -170,7 +170,7 @@ TEST(Listing, FilesByAttributeAndSize) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "PLAIN.TXT", "x");
-    drives.makeFile('C', "LOCKED.TXT", "x", 0444);
+    drives.makeFile('C', "LOCKED.TXT", "x", FileAccess::ReadOnly);
     drives.makeFile('C', ".secret", "x");
     drives.makeDirectory('C', ".hidden");
     ASSERT_EQ(mkfifo(drives.path('C', "PIPE").c_str(), 0644), 0);
@@ -266,7 +266,7 @@ TEST(Listing, FindEntry) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "SUB/A.TXT");
-    drives.makeFile('C', "SUB/LOCKED.TXT", "", 0444);
+    drives.makeFile('C', "SUB/LOCKED.TXT", "", FileAccess::ReadOnly);
     drives.makeFile('C', "SUB/.hidden");
     drives.makeDirectory('C', "SUB/INNER");
     auto dos = drives.open('C', "SUB");

@@ -359,7 +359,7 @@ TEST(PickerFlow, FailuresThatEndWithStatus1) {
     for (const auto& c : cases) {
         TempDrives drives;
         makeMachine(drives);
-        drives.makeFile('C', "MAIL/_.TMP", "old", c.readOnlyOld ? 0444 : 0644);
+        drives.makeFile('C', "MAIL/_.TMP", "old", c.readOnlyOld ? FileAccess::ReadOnly : FileAccess::Writable);
         auto host = drives.open('C', "MAIL");
         ASSERT_NE(host, nullptr);
         FailingDos dos(*host);

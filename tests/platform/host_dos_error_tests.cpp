@@ -17,7 +17,7 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     drives.addDrive('C');
     drives.addDrive('D');
     drives.makeFile('C', "exists.txt", "x");
-    drives.makeFile('C', "locked.txt", "x", 0444);
+    drives.makeFile('C', "locked.txt", "x", FileAccess::ReadOnly);
     drives.makeFile('C', ".hidden");
     drives.makeDirectory('C', "sub");
     drives.makeDirectory('C', "very long directory");

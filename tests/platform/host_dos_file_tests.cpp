@@ -92,7 +92,7 @@ TEST(HostDosFiles, CreateRefusesEveryListedName) {
 TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
     TempDrives drives;
     drives.addDrive('C');
-    drives.makeFile('C', "morvel.cfg", "config", 0444);
+    drives.makeFile('C', "morvel.cfg", "config", FileAccess::ReadOnly);
     drives.makeFile('C', "area.hdr", "header");
     drives.makeFile('C', ".hidden.cfg", "hidden");
     auto dos = drives.open('C');
@@ -126,7 +126,7 @@ TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
 TEST(HostDosFiles, ReadOnlyIsEnforcedEvenForRoot) {
     TempDrives drives;
     drives.addDrive('C');
-    drives.makeFile('C', "locked.txt", "locked", 0444);
+    drives.makeFile('C', "locked.txt", "locked", FileAccess::ReadOnly);
     drives.makeFile('C', "free.txt", "free");
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
@@ -165,7 +165,7 @@ TEST(HostDosFiles, DeleteTakesTheMatchingOrdinaryFiles) {
         drives.makeFile('C', "A.BAK");
         drives.makeFile('C', "B.BAK");
         drives.makeFile('C', "keep.txt");
-        drives.makeFile('C', "locked.bak", "", 0444);
+        drives.makeFile('C', "locked.bak", "", FileAccess::ReadOnly);
         drives.makeFile('C', ".hidden.bak");
         drives.makeDirectory('C', "SUB");
         auto dos = drives.open('C');
@@ -209,7 +209,7 @@ TEST(HostDosFiles, RenameNeverReplaces) {
         drives.makeFile('C', "area.hdr", "new records");
         drives.makeFile('C', "AREA.H$$", "work");
         drives.makeFile('C', "old.txt", "old");
-        drives.makeFile('C', "locked.txt", "locked", 0444);
+        drives.makeFile('C', "locked.txt", "locked", FileAccess::ReadOnly);
         drives.makeFile('C', "notes", "notes");
         drives.makeDirectory('C', "sub");
         auto dos = drives.open('C');

@@ -28,7 +28,7 @@ void fillDrive(TempDrives& drives) {
     drives.makeFile('C', "sub/A.TXT", "a");
     drives.makeFile('C', "sub/notes", "n");
     drives.makeFile('C', "sub/long file name.txt", "long");
-    drives.makeFile('C', "sub/locked.txt", "r", 0444);
+    drives.makeFile('C', "sub/locked.txt", "r", FileAccess::ReadOnly);
     drives.makeFile('C', "sub/.hidden", "h");
     drives.makeDirectory('C', "sub/inner");
     drives.makeDirectory('C', "sub/.cache");
@@ -78,7 +78,7 @@ TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeDirectory('C', "mail/inbox");
-    drives.makeFile('C', "mail/inbox/letter.txt", "hello", 0644, 1000000000);     // 2001-09-09 01:46:40
+    drives.makeFile('C', "mail/inbox/letter.txt", "hello", FileAccess::Writable, 1000000000);     // 2001-09-09 01:46:40
     drives.makeDirectory('C', "mail/inbox", 1100000000);                          // 2004-11-09 11:33:20
     drives.makeDirectory('C', "mail", 1200000001);                                // 2008-01-10 21:20:01
     drives.makeDirectory('C', "", 300000000);                                     // 1979: clamped
@@ -117,7 +117,7 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "empty.dat");
-    drives.makeFile('C', "locked.dat", "12345", 0444);
+    drives.makeFile('C', "locked.dat", "12345", FileAccess::ReadOnly);
     drives.makeFile('C', ".hidden", "1");
     drives.makeFile('C', "huge.dat");
     drives.makeFile('C', "edge.dat");
@@ -223,7 +223,7 @@ TEST(HostDosSearch, EndsOnFailure) {
 TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
     TempDrives drives;
     fillDrive(drives);
-    drives.makeFile('C', "sub/morvel.cfg", "", 0444);
+    drives.makeFile('C', "sub/morvel.cfg", "", FileAccess::ReadOnly);
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -247,7 +247,7 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
     drives.addDrive('C');
     drives.makeFile('C', "grows.txt", "a");
     drives.makeFile('C', "locks.txt", "b");
-    drives.makeFile('C', "dated.txt", "c", 0644, 1000000000);
+    drives.makeFile('C', "dated.txt", "c", FileAccess::Writable, 1000000000);
     drives.makeFile('C', "goes.txt", "d");
     drives.makeFile('C', "stays.txt", "e");
     auto dos = drives.open('C');
@@ -266,7 +266,7 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
 
     drives.makeFile('C', "grows.txt", "abcdef");
     ASSERT_EQ(chmod(drives.path('C', "locks.txt").c_str(), 0444), 0);
-    drives.makeFile('C', "dated.txt", "c", 0644, 1200000001);
+    drives.makeFile('C', "dated.txt", "c", FileAccess::Writable, 1200000001);
     struct Case {
         const char* name;
         std::uint8_t attribute;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -10,6 +8,10 @@
 #include <vector>
 
 #include "platform/dos_services.h"
+
+// Whether a file made for a test may be written: read-only is the DOS
+// attribute on Windows, no write permission bit on Linux.
+enum class FileAccess { Writable, ReadOnly };
 
 // Temporary host directories mapped as drive letters, with files and
 // directories made in them as a test needs, and the DOS view opened on them.
@@ -34,8 +36,9 @@ public:
 
     // Parent directories are made as needed. `modified` sets the host mtime.
     void makeDirectory(char letter, std::string_view relative, std::optional<std::time_t> modified = {});
-    void makeFile(char letter, std::string_view relative, std::string_view content = {}, mode_t mode = 0644,
-                  std::optional<std::time_t> modified = {});
+    void makeFile(char letter, std::string_view relative, std::string_view content = {},
+                  FileAccess access = FileAccess::Writable, std::optional<std::time_t> modified = {});
+    // Linux only: Windows lets only some users make links.
     void makeSymlink(char letter, std::string_view relative, const std::string& target);
 
     // A host file's content, or none when it is missing.
