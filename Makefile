@@ -37,12 +37,14 @@ test-sanitize:
 
 # The Windows programs, cross-compiled with mingw-w64: build-windows/bin/*.exe.
 windows: deps
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DMORVEL_LINUX_BIN=$(CURDIR)/$(BUILD)/bin
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The Windows test programs under Wine, in a prefix of the build's own; made
 # once before the tests, so that they do not all make it at the same time.
-test-windows: windows
+# Some compare the Windows programs' results with the Linux build's.
+test-windows: build windows
 	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/wine-run wineboot --init
 	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix wineserver --wait
 	cd $(WIN_BUILD) && WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ctest --output-on-failure -j $(JOBS)
