@@ -30,7 +30,9 @@ std::string temporaryDirectory() {
     const char* tmp = std::getenv("TMPDIR");
     if (tmp != nullptr && *tmp != '\0') return tmp;
 #ifdef _WIN32
-    return fs::temp_directory_path().generic_string();
+    std::string directory = fs::temp_directory_path().generic_string();
+    if (directory.size() > 3 && directory.back() == '/') directory.pop_back();
+    return directory;
 #else
     return "/tmp";
 #endif
