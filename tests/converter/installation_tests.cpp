@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 #include <map>
@@ -245,6 +249,9 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
          {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", repeated},
           {"MORVEL/DATA/GENERAL.HDR", widened(General, 3)}, {"MORVEL/DATA/GENERAL.BAK", General},
           {"MORVEL/DATA/LOCAL.HDR", widened(Local, 2)}, {"MORVEL/DATA/LOCAL.BAK", Local}}},
+#ifndef _WIN32
+        // Wine gives names with letters beyond ASCII short names of its own,
+        // which are then their DOS names.
         {"accented letters compare as DOS compares them", "DATA\\",
          {{Cfg, config}, {"MORVEL/DATA/MORVEL.ARE", accented}, {"MORVEL/DATA/CAF\xC3\x89.HDR", General}},
          0,
@@ -252,6 +259,7 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
              areaLine("Already converted: ", "CAF\x90 again", "DATA\\CAF\x90.HDR") + closing(),
          {{CfgAfter, stamped(config)}, {"MORVEL/DATA/MORVEL.ARE", accented},
           {"MORVEL/DATA/CAF\xC3\xA9.HDR", widened(General, 3)}, {"MORVEL/DATA/CAF\xC3\xA9.BAK", General}}},
+#endif
         unsafe("..\\X"),
         unsafe("../X"),
         unsafe("C:X"),
@@ -272,7 +280,9 @@ TEST(Installation, LeftoversThatCannotBeDeleted) {
     const std::string leftover(500, 'b');
     auto readOnly = [](std::string path) {
         return [path](const InstallationBuilder& installation) {
-            ASSERT_EQ(chmod(installation.hostPath(path).c_str(), 0444), 0);
+            std::filesystem::permissions(installation.hostPath(path), std::filesystem::perms::owner_read |
+                                                                          std::filesystem::perms::group_read |
+                                                                          std::filesystem::perms::others_read);
         };
     };
     const std::vector<Case> cases = {
@@ -287,6 +297,7 @@ TEST(Installation, LeftoversThatCannotBeDeleted) {
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General},
           {"MORVEL/GENERAL.BAK", leftover}},
          readOnly("MORVEL/GENERAL.BAK")},
+#ifndef _WIN32
         {"system leftover work file", "",
          {{Cfg, config}, {"MORVEL/MORVEL.ARE", areas}, {"MORVEL/GENERAL.HDR", General}},
          255, opening(config, "MORVEL.ARE") + report("File not found", "0002:0040"),
@@ -294,6 +305,7 @@ TEST(Installation, LeftoversThatCannotBeDeleted) {
          [](const InstallationBuilder& installation) {
              ASSERT_EQ(mkfifo(installation.hostPath("MORVEL/GENERAL.H$$").c_str(), 0644), 0);
          }},
+#endif
     };
     for (const Case& c : cases) check(c);
 }

@@ -42,6 +42,7 @@ TEST(MvpathArguments, OptionsAndPaths) {
 }
 
 TEST(MvpathArguments, AnswersErrorsAndStatus) {
+    SKIP_ON_WINDOWS("a host name with a line break in it");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "caf\xc3\xa9 au lait.txt");

@@ -63,6 +63,7 @@ std::string lowerCased(std::string text) {
 }  // namespace
 
 TEST(PathTranslation, RoundTripsOverNamesAndAliases) {
+    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break) and aliases where the volume has short names");
     TempDrives drives;
     makeNames(drives);
     auto setup = openAt(drives, 'C', "DOCS");
@@ -81,6 +82,7 @@ TEST(PathTranslation, RoundTripsOverNamesAndAliases) {
 }
 
 TEST(PathTranslation, RelativePathsAndDirectories) {
+    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
     drives.addDrive('D');
@@ -127,6 +129,7 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
 }
 
 TEST(PathTranslation, DeepestDriveAndLinks) {
+    SKIP_ON_WINDOWS("links");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "media/usb/inbox/MAIL.TXT");
@@ -163,6 +166,7 @@ TEST(PathTranslation, DeepestDriveAndLinks) {
 }
 
 TEST(PathTranslation, MissingLastComponentAndFailures) {
+    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
     auto setup = openAt(drives, 'C', "DOCS");
@@ -215,6 +219,7 @@ TEST(PathTranslation, MissingLastComponentAndFailures) {
 // The picker and mvpath agree: every file the picker lists, once chosen,
 // leaves a DOS path that mvpath turns into that very host file, and back.
 TEST(PathTranslation, PickerResultNamesTheListedFile) {
+    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
     drives.makeDirectory('C', "MAIL");
@@ -255,6 +260,7 @@ TEST(PathTranslation, PickerResultNamesTheListedFile) {
 
 // mvpath started outside every drive still answers for what names its drive.
 TEST(PathTranslation, WorkingDirectoryOutsideEveryDrive) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "My Letter to Bob.txt");

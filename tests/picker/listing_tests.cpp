@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,7 +26,11 @@ std::time_t utc(int year, int month, int day, int hour, int minute) {
     tm.tm_mday = day;
     tm.tm_hour = hour;
     tm.tm_min = minute;
+#ifdef _WIN32
+    return _mkgmtime(&tm);
+#else
     return timegm(&tm);
+#endif
 }
 
 const std::time_t July1995 = utc(1995, 7, 4, 9, 5);
@@ -120,6 +126,7 @@ TEST(Listing, DriveQueries) {
 }
 
 TEST(Listing, WholeLinesOfEveryKind) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
@@ -166,6 +173,7 @@ TEST(Listing, WholeLinesOfEveryKind) {
 }
 
 TEST(Listing, FilesByAttributeAndSize) {
+    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
@@ -173,7 +181,9 @@ TEST(Listing, FilesByAttributeAndSize) {
     drives.makeFile('C', "LOCKED.TXT", "x", FileAccess::ReadOnly);
     drives.makeFile('C', ".secret", "x");
     drives.makeDirectory('C', ".hidden");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(drives.path('C', "PIPE").c_str(), 0644), 0);
+#endif
     makeSparseFile(drives, 'C', "NINE.DAT", 123456789);
     makeSparseFile(drives, 'C', "TEN.DAT", 1234567890);
     makeSparseFile(drives, 'C', "TWOGIB.DAT", 2147483648);
@@ -263,6 +273,7 @@ TEST(Listing, LimitOf1000Entries) {
 }
 
 TEST(Listing, FindEntry) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "SUB/A.TXT");

@@ -398,6 +398,7 @@ private:
 };
 
 TEST(PickerFlow, ResultFileCreatedExclusively) {
+    SKIP_ON_WINDOWS("links");
     TempDrives drives;
     makeMachine(drives);
     drives.makeFile('C', "MAIL/_.TMP", "old");

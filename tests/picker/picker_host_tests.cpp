@@ -3,7 +3,9 @@
 // names a DOS program would never meet under "_.TMP".
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
@@ -118,6 +120,7 @@ private:
 }  // namespace
 
 TEST(PickerOnABusyHost, StartDirectoryRenamedOrRemoved) {
+    SKIP_ON_WINDOWS("a held directory Wine does not follow, and removing a directory in use");
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -168,6 +171,7 @@ TEST(PickerOnABusyHost, StartDirectoryRenamedOrRemoved) {
 }
 
 TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
+    SKIP_ON_WINDOWS("removing a directory in use");
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -212,6 +216,7 @@ TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
 }
 
 TEST(PickerOnABusyHost, FilesNamedLikeOtherLines) {
+    SKIP_ON_WINDOWS("names Windows refuses");
     struct Case {
         const char* hostName;
         std::string result;
@@ -234,6 +239,8 @@ TEST(PickerOnABusyHost, FilesNamedLikeOtherLines) {
     }
 }
 
+#ifndef _WIN32
+// Fifos and symbolic links, which a Windows directory does not hold.
 TEST(PickerOnABusyHost, ResultNameTakenByWhatIsNoFile) {
     struct Case {
         const char* name;
@@ -267,3 +274,4 @@ TEST(PickerOnABusyHost, ResultNameTakenByWhatIsNoFile) {
         }
     }
 }
+#endif

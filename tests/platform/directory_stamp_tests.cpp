@@ -20,7 +20,7 @@ TEST(DirectoryStamp, SettledAndSame) {
         {"changed after it was taken (a clock set back)", 60, -10, false},
     };
     auto at = [](const HostTime& now, double before) {
-        std::int64_t nanoseconds = static_cast<long>(before * 1e9);
+        std::int64_t nanoseconds = static_cast<std::int64_t>(before * 1e9);
         HostTime time = now;
         time.seconds -= nanoseconds / 1000000000;
         time.nanoseconds -= nanoseconds % 1000000000;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +12,7 @@
 using platform::DosError;
 
 TEST(HostDosSetup, StartDriveAndDirectory) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.addDrive('D');
@@ -45,6 +48,7 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
 }
 
 TEST(HostDosSetup, FailuresAreOneLineNamingTheProblem) {
+    SKIP_ON_WINDOWS("directories of the Linux form");
     TempDrives drives;
     drives.addDrive('C');
     struct Case {
@@ -145,6 +149,7 @@ TEST(HostDosDrives, MissingDriveDirectoryIsADriveNotReady) {
 // The directory held is found again by what it is, wherever another program
 // has moved it on its drive, and never by its old name.
 TEST(HostDosDrives, HeldDirectoryFoundAgain) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names, and a held directory Wine does not follow");
     struct Case {
         const char* name;
         std::function<void(TempDrives&)> change;
@@ -187,6 +192,8 @@ TEST(HostDosDrives, HeldDirectoryFoundAgain) {
     }
 }
 
+#ifndef _WIN32
+// Fifos and symbolic links, which a Windows directory does not hold.
 TEST(HostDosFiles, NameKinds) {
     TempDrives drives;
     drives.addDrive('C');
@@ -207,3 +214,4 @@ TEST(HostDosFiles, NameKinds) {
     };
     for (const auto& c : cases) EXPECT_EQ(dos->nameKind(c.name), c.kind) << c.name;
 }
+#endif

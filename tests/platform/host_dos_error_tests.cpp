@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <functional>
 
@@ -13,6 +15,7 @@ using platform::DosServices;
 // The error kind of each failure that can be brought about on a real machine,
 // as root (for whom the kernel refuses no access).
 TEST(HostDosErrors, EachFailureHasItsKind) {
+    SKIP_ON_WINDOWS("fifos and links");
     TempDrives drives;
     drives.addDrive('C');
     drives.addDrive('D');
@@ -21,7 +24,9 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     drives.makeFile('C', ".hidden");
     drives.makeDirectory('C', "sub");
     drives.makeDirectory('C', "very long directory");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(drives.path('C', "pipe").c_str(), 0644), 0);
+#endif
     drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
     drives.makeSymlink('C', "linked.txt", drives.path('C', "locked.txt"));
     std::string text = drives.drivesText() + ";E=" + drives.path('C', "unmounted");

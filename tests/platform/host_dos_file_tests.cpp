@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -24,11 +27,13 @@ std::string readAll(platform::DosServices& dos, FileHandle file) {
     return out;
 }
 
+#ifndef _WIN32
 mode_t modeOf(const std::string& path) {
     struct stat status {};
     lstat(path.c_str(), &status);
     return status.st_mode;
 }
+#endif
 
 }  // namespace
 
@@ -64,6 +69,8 @@ TEST(HostDosFiles, CreateWritesANewFileUnderTheNameGiven) {
     EXPECT_EQ(+record.size, 15u);  // '+': a copy, as the record's fields are packed
 }
 
+#ifndef _WIN32
+// Symbolic links, which Windows lets only some users make.
 TEST(HostDosFiles, CreateRefusesEveryListedName) {
     TempDrives drives;
     drives.addDrive('C');
@@ -88,8 +95,10 @@ TEST(HostDosFiles, CreateRefusesEveryListedName) {
     EXPECT_FALSE(drives.readFile('C', "created-through-link").has_value());
     EXPECT_TRUE(S_ISLNK(modeOf(drives.path('C', "_.tmp"))));
 }
+#endif
 
 TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
+    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "morvel.cfg", "config", FileAccess::ReadOnly);
@@ -173,8 +182,9 @@ TEST(HostDosFiles, DeleteTakesTheMatchingOrdinaryFiles) {
         EXPECT_EQ(dos->deleteFile(c.name), c.error) << c.name;
         for (const char* host : {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}) {
             bool expected = std::find(c.left.begin(), c.left.end(), host) != c.left.end();
-            struct stat status {};
-            EXPECT_EQ(lstat(drives.path('C', host).c_str(), &status) == 0, expected) << c.name << ": " << host;
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(drives.path('C', host), error)), expected)
+                << c.name << ": " << host;
         }
     }
 }
@@ -252,6 +262,8 @@ TEST(HostDosFiles, ShortReadIsNoFailure) {
     dos->closeFile(file.value);
 }
 
+#ifndef _WIN32
+// A file size limit, which Windows does not have.
 // A write that stops short: the host's file size limit cuts it, as a full
 // disk would. A held-back write reports it when it is written out.
 TEST(HostDosFiles, ShortWriteIsDiskFull) {
@@ -299,6 +311,7 @@ TEST(HostDosFiles, ShortWriteIsDiskFull) {
     EXPECT_EQ(dos->writeAt(big.value, 0xFFFFFFF0u, block.data(), 32), DosError::DiskFull);
     dos->closeFile(big.value);
 }
+#endif
 
 TEST(HostDosFiles, BufferedRecordsReadBackAsWritten) {
     TempDrives drives;
@@ -376,6 +389,7 @@ TEST(HostDosFiles, EndingTheProgramWritesOpenFiles) {
 }
 
 TEST(HostDosFiles, NamesResolveByTheirDosNames) {
+    SKIP_ON_WINDOWS("names that differ only in case, and aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "long file name.txt", "long");

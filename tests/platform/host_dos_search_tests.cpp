@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include "platform/dos_services.h"
@@ -33,12 +35,15 @@ void fillDrive(TempDrives& drives) {
     drives.makeDirectory('C', "sub/inner");
     drives.makeDirectory('C', "sub/.cache");
     drives.makeFile('C', "top.txt");
+#ifndef _WIN32
     if (mkfifo(drives.path('C', "sub/pipe").c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo";
+#endif
 }
 
 }  // namespace
 
 TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
+    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
     auto dos = drives.open('C', "sub");
@@ -114,6 +119,7 @@ TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
 }
 
 TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
+    SKIP_ON_WINDOWS("links, and a sparse file made by truncate");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "empty.dat");
@@ -151,6 +157,7 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
 }
 
 TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
+    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
     drives.addDrive('D');
@@ -221,6 +228,7 @@ TEST(HostDosSearch, EndsOnFailure) {
 }
 
 TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
+    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
     drives.makeFile('C', "sub/morvel.cfg", "", FileAccess::ReadOnly);
@@ -294,6 +302,7 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
 }
 
 TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
+    SKIP_ON_WINDOWS("links, and aliases where the volume has short names");
     // What a lister keeps of a plain search, in the same order: a link to a
     // directory counts as a directory, a read-only file as read-only.
     TempDrives drives;

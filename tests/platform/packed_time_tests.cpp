@@ -48,8 +48,13 @@ TEST(PackedTime, WordsAndTheirClamps) {
 }
 
 TEST(PackedTime, TimeValuesAreTakenInLocalTime) {
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC-2");  // two hours east of UTC
+    _tzset();
+#else
     setenv("TZ", "UTC-2", 1);  // two hours east of UTC
     tzset();
+#endif
     struct Case {
         std::time_t when;
         std::uint16_t date;

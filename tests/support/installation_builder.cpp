@@ -47,7 +47,8 @@ std::map<std::string, std::string> InstallationBuilder::snapshot() const {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[upperCasedAscii(fs::relative(entry.path(), root).string())] =
+        // '/' between the names on every host, as the tests write them.
+        files[upperCasedAscii(fs::relative(entry.path(), root).generic_string())] =
             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return files;

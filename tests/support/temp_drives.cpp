@@ -1,6 +1,10 @@
 #include "tests/support/temp_drives.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+// Only to set a directory's times, which the C++ library cannot do there.
+#include <windows.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -17,11 +21,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A path of the DOS view's host form (UTF-8) as the library takes it: on
+// Windows its narrow strings are in the ANSI code page instead.
+fs::path native(const std::string& path) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+}
+
 void setModified(const std::string& path, std::time_t modified) {
+#ifdef _WIN32
+    // The library's call opens no directory (that takes backup semantics).
+    std::wstring wide = native(path).wstring();
+    HANDLE handle = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    constexpr std::int64_t TicksPerSecond = 10'000'000;
+    constexpr std::int64_t UnixEpochTicks = 116'444'736'000'000'000;
+    const auto ticks = static_cast<std::uint64_t>(modified * TicksPerSecond + UnixEpochTicks);
+    FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    bool set = handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, nullptr, &time);
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (!set) ADD_FAILURE() << "SetFileTime " << path << ": " << GetLastError();
+#else
     std::error_code error;
     auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(modified));
-    fs::last_write_time(path, when, error);
+    fs::last_write_time(native(path), when, error);
     if (error) ADD_FAILURE() << "last_write_time " << path << ": " << error.message();
+#endif
 }
 
 // The directory for temporary files, as the host paths of the DOS view
@@ -30,7 +54,8 @@ std::string temporaryDirectory() {
     const char* tmp = std::getenv("TMPDIR");
     if (tmp != nullptr && *tmp != '\0') return tmp;
 #ifdef _WIN32
-    std::string directory = fs::temp_directory_path().generic_string();
+    std::u8string text = fs::temp_directory_path().generic_u8string();
+    std::string directory(text.begin(), text.end());
     if (directory.size() > 3 && directory.back() == '/') directory.pop_back();
     return directory;
 #else
@@ -49,12 +74,12 @@ TempDrives::TempDrives() {
     for (int attempt = 0; attempt < 100 && base_.empty(); ++attempt) {
         std::string candidate = parent + "/morvel-drives-" + std::to_string(random());
         std::error_code error;
-        if (fs::create_directory(candidate, error)) base_ = candidate;
+        if (fs::create_directory(native(candidate), error)) base_ = candidate;
     }
     if (base_.empty()) throw std::runtime_error("no new directory under " + parent);
 #ifndef _WIN32
     // Only its owner may look in, as mkdtemp would have it.
-    fs::permissions(base_, fs::perms::owner_all);
+    fs::permissions(native(base_), fs::perms::owner_all);
 #endif
 }
 
@@ -73,16 +98,16 @@ TempDrives::~TempDrives() {
     if (base_.empty()) return;
 #ifdef _WIN32
     // Windows deletes no read-only file.
-    for (auto it = fs::recursive_directory_iterator(base_, ignored); it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(native(base_), ignored); it != fs::recursive_directory_iterator();
          it.increment(ignored))
         fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
 #endif
-    fs::remove_all(base_, ignored);
+    fs::remove_all(native(base_), ignored);
 }
 
 std::string TempDrives::addDrive(char letter) {
     std::string directory = path(letter);
-    fs::create_directories(directory);
+    fs::create_directories(native(directory));
     if (!drives_.empty()) drives_ += ';';
     drives_ += std::string(1, letter) + "=" + directory;
     return directory;
@@ -96,36 +121,36 @@ std::string TempDrives::path(char letter, std::string_view relative) const {
 
 void TempDrives::makeDirectory(char letter, std::string_view relative, std::optional<std::time_t> modified) {
     std::string directory = path(letter, relative);
-    fs::create_directories(directory);
+    fs::create_directories(native(directory));
     if (modified) setModified(directory, *modified);
 }
 
 void TempDrives::makeFile(char letter, std::string_view relative, std::string_view content, FileAccess access,
                           std::optional<std::time_t> modified) {
     std::string file = path(letter, relative);
-    fs::create_directories(fs::path(file).parent_path());
+    fs::create_directories(native(file).parent_path());
     {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(native(file), std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         if (!out) ADD_FAILURE() << "cannot write " << file;
     }
     // The time first: Windows refuses to change a read-only file's times.
     if (modified) setModified(file, *modified);
     constexpr auto readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    fs::permissions(file, access == FileAccess::ReadOnly ? readable : readable | fs::perms::owner_write);
+    fs::permissions(native(file), access == FileAccess::ReadOnly ? readable : readable | fs::perms::owner_write);
 
 }
 
 void TempDrives::makeSymlink(char letter, std::string_view relative, const std::string& target) {
     std::string link = path(letter, relative);
-    fs::create_directories(fs::path(link).parent_path());
+    fs::create_directories(native(link).parent_path());
     std::error_code error;
-    fs::create_symlink(target, link, error);
+    fs::create_symlink(native(target), native(link), error);
     if (error) ADD_FAILURE() << "symlink " << link << ": " << error.message();
 }
 
 std::optional<std::string> TempDrives::readFile(char letter, std::string_view relative) const {
-    std::ifstream in(path(letter, relative), std::ios::binary);
+    std::ifstream in(native(path(letter, relative)), std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

@@ -56,5 +56,15 @@ private:
     std::string drives_;
 };
 
+// Passes over a test that rests on what Linux has and Windows does not:
+// fifos, links that anyone may make, names that differ only in case, and
+// DOS names the DOS view makes itself where a Windows volume gives its own
+// short names. tests/windows/ holds what Windows has in their place.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << (why)
+#else
+#define SKIP_ON_WINDOWS(why) static_cast<void>(0)
+#endif
+
 // The names a directory search gives, in order, until it ends.
 std::vector<std::string> searchNames(platform::DosServices& dos, std::string_view pattern, std::uint8_t mask);
