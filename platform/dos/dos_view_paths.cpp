@@ -22,6 +22,20 @@ DosResult<std::string> resolvedPath(const std::string& path) {
 
 bool namesDirectoryOnly(std::string_view name) { return name.empty() || name == "." || name == ".."; }
 
+// A host that ignores case (Windows) opens an entry under a name written
+// another way than its own: the entry's own name, when the directory holds
+// one that `name` leads to.
+bool sameEntrySpelledOtherwise(const std::string& directory, const std::string& name, std::string& own) {
+    std::string resolved;
+    if (host::canonicalPath(host::joinHostPath(directory, name), resolved) != DosError::None) return false;
+    std::string prefix = directory.empty() || directory.back() != '/' ? directory + '/' : directory;
+    if (resolved.size() <= prefix.size() || resolved.compare(0, prefix.size(), prefix) != 0 ||
+        resolved.find('/', prefix.size()) != std::string::npos)
+        return false;
+    own = resolved.substr(prefix.size());
+    return own != name;
+}
+
 // The letter of the deepest mapped directory that holds `path` or is it, the
 // first letter among equals, as the programs choose their start drive; 0 when
 // none does.
@@ -103,6 +117,9 @@ DosResult<std::string> DosView::dosPathOf(std::string_view hostPath) {
     }
     if (lastIsName) {
         auto entry = names_.findHostName(directory.hostPath, last);
+        std::string spelled;
+        if (entry.error == DosError::FileNotFound && sameEntrySpelledOtherwise(directory.hostPath, last, spelled))
+            entry = names_.findHostName(directory.hostPath, spelled);
         if (entry.ok()) {
             directory.components.push_back(entry.value.dosName);
         } else if (entry.error != DosError::FileNotFound) {

@@ -313,3 +313,19 @@ TEST(WindowsHostFiles, TheStampShowsANewEntry) {
     host::OwnedHandle file;
     EXPECT_EQ(host::openDirectory(drives.path('C', "new.txt"), file), DosError::PathNotFound);
 }
+
+TEST(WindowsHostFiles, HostPathsInAnyCaseNameTheirEntries) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "Mail/My Long Letter.txt", "dear");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    auto& paths = dynamic_cast<platform::PathTranslator&>(*dos);
+    auto own = paths.dosPathOf(drives.path('C', "Mail/My Long Letter.txt"));
+    ASSERT_TRUE(own.ok());
+    for (const char* written : {"MAIL/MY LONG LETTER.TXT", "mail/my long letter.txt", "Mail\\My Long Letter.TXT"}) {
+        auto found = paths.dosPathOf(drives.path('C', written));
+        ASSERT_TRUE(found.ok()) << written << ": " << platform::errorText(found.error);
+        EXPECT_EQ(found.value, own.value) << written;
+    }
+}
