@@ -95,6 +95,19 @@ DosError openDirectory(const std::string& path, OwnedHandle& directory) {
     return DosError::None;
 }
 
+namespace {
+
+// FAT and exFAT leave a directory's times alone when its entries change.
+bool keepsDirectoryTimes(HANDLE directory) {
+    wchar_t fileSystem[MAX_PATH + 1]{};
+    if (!GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
+        return true;
+    std::wstring_view name = fileSystem;
+    return name.substr(0, 3) != L"FAT" && name != L"exFAT";
+}
+
+}  // namespace
+
 DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
     FILETIME now{};
     GetSystemTimePreciseAsFileTime(&now);
@@ -108,6 +121,9 @@ DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
     stamp.modified = windows::hostTimeOf(information.ftLastWriteTime);
     stamp.changed = windows::hostTimeOf(basic.ChangeTime.QuadPart);
     stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    // Times that never change show nothing: stamped as taken now, the
+    // directory is read again at each look, as an unsettled one is.
+    if (!keepsDirectoryTimes(handleOf(directory))) stamp.modified = stamp.changed = stamp.takenAt;
     return DosError::None;
 }
 
