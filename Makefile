@@ -2,12 +2,13 @@
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-windows
 # make fuzz: seconds per target, and which targets (all when empty).
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?=
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test test-plain test-sanitize test-fuzz fuzz fuzz-build run demo-convert bench clean
+.PHONY: all build deps test test-plain test-sanitize test-fuzz test-windows windows fuzz fuzz-build run demo-convert bench clean
 
 all: build
 
@@ -22,6 +23,7 @@ test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-sanitize
 	$(MAKE) test-fuzz
+	$(MAKE) test-windows
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -32,6 +34,20 @@ test-sanitize:
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs, cross-compiled with mingw-w64: build-windows/bin/*.exe.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DMORVEL_LINUX_BIN=$(CURDIR)/$(BUILD)/bin
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The Windows test programs under Wine, in a prefix of the build's own; made
+# once before the tests, so that they do not all make it at the same time.
+# Some compare the Windows programs' results with the Linux build's.
+test-windows: build windows
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/wine-run wineboot --init
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix wineserver --wait
+	cd $(WIN_BUILD) && WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ctest --output-on-failure -j $(JOBS)
 
 # The fuzz targets, built with clang's libFuzzer and the sanitizers.
 fuzz-build:
@@ -91,4 +107,4 @@ bench-picker: build
 	tools/bench-picker $(BUILD)/bin/mvfile
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -11,5 +11,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The test programs run under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Static throughout: the programs need no DLL beyond Windows' own (not the
+# C++ runtime's, nor the thread library's).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The test programs run under Wine, quietly and in the build's own prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)

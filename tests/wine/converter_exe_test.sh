@@ -1,0 +1,30 @@
+#!/bin/sh
+# mvcvt190.exe under Wine, started in the installation's directory with no
+# drive map (the real drive letters: Wine's Z: is the host root): the same
+# lines and the same files, byte for byte, as the Linux program makes; a
+# second run is refused as already converted.
+# Usage: sh converter_exe_test.sh <windows build>/bin <linux build>/bin
+. "$(dirname "$0")/../e2e/lib.sh"
+setup "$1" converter_exe
+LINUX_BIN=$(cd "$2" && pwd)
+WINE="$(dirname "$0")/../../tools/wine-run"
+
+install_morvel "$WORK/win" 3 "Wine area"
+cp -a "$WORK/win" "$WORK/linux"
+(cd "$WORK/linux/MORVEL" && MORVEL_DRIVES="C=$WORK/linux" "$LINUX_BIN/mvcvt190") >"$WORK/linux.out" 2>&1 ||
+    fail "the Linux conversion failed: $(cat "$WORK/linux.out")"
+
+status=0
+(cd "$WORK/win/MORVEL" && unset MORVEL_DRIVES && "$WINE" "$BIN/mvcvt190.exe") >"$WORK/win.out" 2>"$WORK/win.err" ||
+    status=$?
+[ "$status" -eq 0 ] || fail "mvcvt190.exe: status $status: $(cat "$WORK/win.out" "$WORK/win.err")"
+cmp "$WORK/win.out" "$WORK/linux.out" || fail "the lines differ: $(od -c "$WORK/win.out" | head -20)"
+converted_like_reference "$WORK/win" "$WORK/linux"
+
+status=0
+(cd "$WORK/win/MORVEL" && "$WINE" "$BIN/mvcvt190.exe") >"$WORK/again.out" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "second run: status $status"
+[ "$(cat "$WORK/again.out")" = "$(printf 'Delete this utility, it can only be used once!\r')" ] ||
+    fail "second run said: $(od -c "$WORK/again.out")"
+converted_like_reference "$WORK/win" "$WORK/linux"
+echo "converter_exe: passed"
