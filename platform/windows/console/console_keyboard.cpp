@@ -22,7 +22,6 @@ static_assert(vk::Cancel == VK_CANCEL && vk::Back == VK_BACK && vk::Tab == VK_TA
 namespace {
 
 constexpr Key Esc{27, scan::Esc};
-constexpr Key CtrlBreak{0, scan::Break};
 
 // Key events and size changes only: no line input, echo, Ctrl+C signal,
 // mouse or quick-edit selection (the extended flags without it turn it off).
@@ -68,24 +67,15 @@ Key ConsoleKeyboard::readKey() {
 }
 
 void ConsoleKeyboard::readEvents() {
-    HANDLE waits[2] = {input_, breakEvent()};
-    const DWORD count = waits[1] != nullptr ? 2 : 1;
-    const DWORD woken = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
-    if (woken == WAIT_OBJECT_0 + 1) {
-        // Keys pressed while the notice hides the screen would act unseen.
-        if (screen_.fits()) pending_.push_back(CtrlBreak);
-        return;
-    }
-    if (woken != WAIT_OBJECT_0) {
-        gone_ = true;
-        return;
-    }
+    // The read blocks until there is input; a control event puts a record
+    // in to end the wait.
     INPUT_RECORD records[RecordsPerRead];
     DWORD read = 0;
     if (!ReadConsoleInputW(input_, records, RecordsPerRead, &read)) {
         gone_ = true;
         return;
     }
+    // Keys pressed while the notice hides the screen would act unseen.
     for (DWORD k = 0; k < read; ++k) {
         const INPUT_RECORD& record = records[k];
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -98,6 +88,9 @@ void ConsoleKeyboard::readEvents() {
             for (int n = 0; n < times; ++n) pending_.push_back(*key);
         }
     }
+    std::deque<Key> signalled;
+    takeSignalKeys(signalled);
+    if (screen_.fits()) pending_.insert(pending_.end(), signalled.begin(), signalled.end());
 }
 
 }  // namespace platform::console

@@ -12,7 +12,7 @@ namespace platform::console {
 // Keys read from the console's input as a PC keyboard gives them. While it
 // lives the input gives raw key events: no line editing, no echo, Ctrl+C a
 // key, no mouse selection. It answers size changes itself: a resize is
-// never a key. Ctrl+Break comes through the console's control event, which
+// never a key. Ctrl+Break comes through the console's control events, which
 // it handles while it lives.
 class ConsoleKeyboard final : public Keyboard {
 public:
@@ -21,7 +21,8 @@ public:
     Key readKey() override;
 
 private:
-    // Waits for input or a Ctrl+Break, then takes all the input there is.
+    // Waits for input, then takes what there is and the keys that came as
+    // control events.
     void readEvents();
 
     HANDLE input_;

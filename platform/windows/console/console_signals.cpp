@@ -5,17 +5,31 @@
 namespace platform::console {
 namespace {
 
-// Read by the handler, which the console runs on a thread of its own.
-HANDLE theBreakEvent = nullptr;
+constexpr Key CtrlC{3, 46};
+constexpr Key CtrlBreak{0, scan::Break};
+
+// Shared with the handler, which the console runs on a thread of its own.
 HANDLE theCallerBuffer = nullptr;
 HANDLE theInput = nullptr;
 DWORD theCallerInputMode = 0;
 std::atomic<bool> armed{false};
+std::atomic<unsigned> ctrlCPresses{0};
+std::atomic<unsigned> breakPresses{0};
+
+// A focus record: a read blocked on the input returns with it, and it makes no key.
+void wakeReader() {
+    INPUT_RECORD record{};
+    record.EventType = FOCUS_EVENT;
+    record.Event.FocusEvent.bSetFocus = TRUE;
+    DWORD written = 0;
+    WriteConsoleInputW(theInput, &record, 1, &written);
+}
 
 BOOL WINAPI onControlEvent(DWORD event) {
     if (!armed.load()) return FALSE;
-    if (event == CTRL_BREAK_EVENT) {
-        SetEvent(theBreakEvent);
+    if (event == CTRL_BREAK_EVENT || event == CTRL_C_EVENT) {
+        (event == CTRL_C_EVENT ? ctrlCPresses : breakPresses).fetch_add(1);
+        wakeReader();
         return TRUE;
     }
     SetConsoleMode(theInput, theCallerInputMode);
@@ -26,12 +40,11 @@ BOOL WINAPI onControlEvent(DWORD event) {
 }  // namespace
 
 bool armConsoleSignals(HANDLE callerBuffer, HANDLE input, DWORD callerInputMode) {
-    if (theBreakEvent == nullptr) theBreakEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (theBreakEvent == nullptr) return false;
     theCallerBuffer = callerBuffer;
     theInput = input;
     theCallerInputMode = callerInputMode;
-    ResetEvent(theBreakEvent);
+    ctrlCPresses.store(0);
+    breakPresses.store(0);
     armed.store(true);
     if (SetConsoleCtrlHandler(onControlEvent, TRUE)) return true;
     armed.store(false);
@@ -43,6 +56,9 @@ void disarmConsoleSignals() {
     SetConsoleCtrlHandler(onControlEvent, FALSE);
 }
 
-HANDLE breakEvent() { return armed.load() ? theBreakEvent : nullptr; }
+void takeSignalKeys(std::deque<Key>& keys) {
+    for (unsigned n = ctrlCPresses.exchange(0); n > 0; --n) keys.push_back(CtrlC);
+    for (unsigned n = breakPresses.exchange(0); n > 0; --n) keys.push_back(CtrlBreak);
+}
 
 }  // namespace platform::console
