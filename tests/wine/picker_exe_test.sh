@@ -4,7 +4,8 @@
 # shows while it walks from C:\MAIL up to C:\, into DOCS, back up and into
 # DOCS again, and Enter on LETTER.TXT leaves its DOS path in _.TMP with
 # status 0. A second run passes over Ctrl+C and a function key, and Esc
-# ends it with status 0 and no _.TMP.
+# ends it with status 0 and no _.TMP. Without a console it says so in one
+# line and ends with status 1.
 # Usage: sh picker_exe_test.sh <windows build>/bin [<linux build>/bin]
 . "$(dirname "$0")/../e2e/lib.sh"
 setup "$1" picker_exe
@@ -133,4 +134,13 @@ assert_screen "C:\\MAIL after Ctrl+C and F5" <"$WORK/mail.screen"
 keys Up Escape
 [ "$(wait_status)" = 0 ] || fail "exit status $(cat "$WORK/status") after Esc"
 [ ! -e "$WORK/c/MAIL/_.TMP" ] || fail "_.TMP left after Esc"
+
+status=0
+(cd "$WORK/c/MAIL" && MORVEL_DRIVES="C=$drive_c" "$WINE" "$BIN/mvfile.exe") </dev/null >"$WORK/out" 2>"$WORK/err" ||
+    status=$?
+[ "$status" -eq 1 ] || fail "status $status without a console"
+[ ! -s "$WORK/out" ] || fail "standard output without a console: $(od -c "$WORK/out" | head)"
+[ "$(tr -d '\r' <"$WORK/err")" = "mvfile: standard input and output must be a console" ] ||
+    fail "without a console it said: $(cat "$WORK/err")"
+[ ! -e "$WORK/c/MAIL/_.TMP" ] || fail "_.TMP left without a console"
 echo "picker_exe: passed"
