@@ -65,6 +65,7 @@ TEST(ConsoleKeyEvents, LettersDigitsAndCharactersInEachForm) {
         {"Ctrl+\\", down(0xDC, 0x2B, 28, Ctrl), Key{28, 43}},
         {"Ctrl+Space", down(vk::Space, 0x39, u' ', Ctrl), Key{' ', 57}},
         {"Ctrl+1 types nothing", down('1', 0x02, 0, Ctrl), std::nullopt},
+        {"Ctrl+C on a layout that types nothing with it", down('C', 0x2E, 0, Ctrl), Key{3, 46}},
         {"Space", down(vk::Space, 0x39, u' '), Key{' ', 57}},
         {"punctuation", down(0xBF, 0x35, u'?', Shift), Key{'?', 53}},
         // On another layout the letter's own key gives the scan code, as a

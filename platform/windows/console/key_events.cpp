@@ -124,7 +124,10 @@ std::optional<Key> ctrlKey(const ConsoleKeyEvent& event) {
     if (vkey == vk::Digit0 + 2) return Key{0, scanCodeOf('2')};
     if (vkey == vk::Digit0 + 6) return Key{30, scanCodeOf('6')};
     if (vkey == vk::OemMinus) return Key{31, scanCodeOf('-')};
-    const char32_t c = event.unicodeChar;
+    char32_t c = event.unicodeChar;
+    // A layout without Latin letters may type nothing with Ctrl and a letter
+    // key; the PC gives the letter's control character all the same.
+    if (c == 0 && vkey >= vk::LetterA && vkey < vk::LetterA + 26) c = vkey - vk::LetterA + 1;
     if (c >= 1 && c <= 26) return Key{static_cast<std::uint8_t>(c), scanFor(event, static_cast<char32_t>('a' + c - 1))};
     if (c >= 27 && c <= 31) return Key{static_cast<std::uint8_t>(c), scanFor(event, 0)};
     if (c >= 32) return characterKey(event, c);  // Ctrl+Space, a layout's own Ctrl character
