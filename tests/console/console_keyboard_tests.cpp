@@ -1,0 +1,88 @@
+// The console keyboard in a real console (Windows, or Wine's): input records
+// are put into the console's input and read back as PC keys.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "platform/windows/console/console_keyboard.h"
+#include "platform/windows/console/console_screen.h"
+#include "tests/console/console_access.h"
+
+using platform::Key;
+using platform::console::ConsoleKeyboard;
+using platform::console::ConsoleScreen;
+
+namespace {
+
+std::string show(Key key) { return "{" + std::to_string(key.character) + "," + std::to_string(key.scan) + "}"; }
+
+class ConsoleKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(input_.valid());
+        ASSERT_TRUE(GetConsoleMode(input_.get(), &callerMode_));
+        FlushConsoleInputBuffer(input_.get());
+        std::string error;
+        screen_ = ConsoleScreen::open(caller_.get(), error);
+        ASSERT_TRUE(screen_) << error;
+        ASSERT_TRUE(screen_->fits());
+    }
+    void TearDown() override { FlushConsoleInputBuffer(input_.get()); }
+
+    ConsoleHandle caller_ = openConsoleOutput();
+    ConsoleHandle input_ = openConsoleInput();
+    DWORD callerMode_ = 0;
+    std::unique_ptr<ConsoleScreen> screen_;
+};
+
+}  // namespace
+
+TEST_F(ConsoleKeyboardTest, KeyEventsInOrderAsPcKeys) {
+    ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
+    ASSERT_TRUE(putInput(input_.get(), {
+                                           keyRecord(true, 'X', 0x2D, L'x'),
+                                           keyRecord(false, 'X', 0x2D, L'x'),
+                                           keyRecord(true, VK_SHIFT, 0x2A, 0, SHIFT_PRESSED),
+                                           keyRecord(true, VK_DOWN, 0x50, 0, ENHANCED_KEY),
+                                           keyRecord(true, 'C', 0x2E, 3, LEFT_CTRL_PRESSED),
+                                           keyRecord(true, VK_RETURN, 0x1C, L'\r', 0, 2),  // held: two
+                                           keyRecord(true, VK_ESCAPE, 0x01, 27),
+                                       }));
+    const char* expected[] = {"{120,45}", "{0,80}", "{3,46}", "{13,28}", "{13,28}", "{27,1}"};
+    for (const char* key : expected) EXPECT_EQ(show(keyboard.readKey()), key);
+}
+
+TEST_F(ConsoleKeyboardTest, RawInputWhileItLivesAndTheCallersModeAfter) {
+    {
+        ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
+        DWORD mode = 0;
+        ASSERT_TRUE(GetConsoleMode(input_.get(), &mode));
+        // Ctrl+C must be a key and nothing echoed or edited.
+        EXPECT_EQ(mode & (ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT), 0u);
+        EXPECT_NE(mode & ENABLE_WINDOW_INPUT, 0u);
+    }
+    DWORD after = 0;
+    ASSERT_TRUE(GetConsoleMode(input_.get(), &after));
+    EXPECT_EQ(after, callerMode_);
+}
+
+TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
+    ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
+    ConsoleHandle active = openConsoleOutput();
+    ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
+    ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a')}));
+    // Once the keyboard has read those and waits, the window grows again.
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        resizeWindow(active.get(), 80, 25);
+        putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'B', 0x30, L'b')});
+    });
+    const Key key = keyboard.readKey();
+    user.join();
+    EXPECT_EQ(show(key), "{98,48}");
+    EXPECT_TRUE(screen_->fits());
+}
