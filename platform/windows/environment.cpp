@@ -25,14 +25,7 @@ std::string drivesText() {
         if (windows::toUtf8(value, text)) return text;
         return std::string(1, '?');
     }
-    DWORD drives = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i) {
-        if ((drives & (DWORD{1} << i)) == 0) continue;
-        char letter = static_cast<char>('A' + i);
-        if (!text.empty()) text += ';';
-        text += {letter, '=', letter, ':', '/'};
-    }
-    return text;
+    return windows::eachDriveOnItsRoot(GetLogicalDrives());
 }
 
 // The working directory in the DOS view's form, or "" when it cannot be read.

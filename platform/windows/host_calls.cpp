@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "platform/windows/windows_calls.h"

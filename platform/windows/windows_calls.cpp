@@ -150,9 +150,16 @@ host::HostTime hostTimeOf(std::int64_t fileTime) {
 
 std::time_t unixTimeOf(FILETIME time) { return static_cast<std::time_t>(hostTimeOf(time).seconds); }
 
-}  // namespace platform::windows
-
-namespace platform::windows {
+std::string eachDriveOnItsRoot(DWORD logicalDrives) {
+    std::string text;
+    for (int i = 0; i < 26; ++i) {
+        if ((logicalDrives & (DWORD{1} << i)) == 0) continue;
+        char letter = static_cast<char>('A' + i);
+        if (!text.empty()) text += ';';
+        text += {letter, '=', letter, ':', '/'};
+    }
+    return text;
+}
 
 std::wstring_view argumentsOf(std::wstring_view commandLine) {
     std::size_t at = 0;

@@ -52,16 +52,16 @@ std::time_t unixTimeOf(FILETIME time);
 inline constexpr DWORD DosAttributeBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                           FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
 
-inline HANDLE handleOf(host::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
-inline host::NativeHandle nativeOf(HANDLE handle) { return reinterpret_cast<host::NativeHandle>(handle); }
-
-}  // namespace platform::windows
-
-namespace platform::windows {
-
 // The arguments of a command line, the program name skipped as Windows' own
 // rule does (up to the closing quote when it starts with one, else up to the
 // first blank or tab), and the blanks after it.
 std::wstring_view argumentsOf(std::wstring_view commandLine);
+
+// The drive map of every drive letter in GetLogicalDrives' mask, each on
+// its own root: "C=C:/;D=D:/".
+std::string eachDriveOnItsRoot(DWORD logicalDrives);
+
+inline HANDLE handleOf(host::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
+inline host::NativeHandle nativeOf(HANDLE handle) { return reinterpret_cast<host::NativeHandle>(handle); }
 
 }  // namespace platform::windows

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/dos/drive_map.h"
 #include "platform/windows/windows_calls.h"
 
 using platform::DosError;
@@ -76,6 +77,27 @@ TEST(WindowsCalls, PathsAsTheHostCallsGiveThem) {
         {L"D:\\Caf\u00e9", "D:/Caf\xc3\xa9"},
     };
     for (const auto& c : cases) EXPECT_EQ(hostPathOf(c.windows), c.host);
+}
+
+TEST(WindowsCalls, EveryDriveLetterOnItsOwnRoot) {
+    struct Case {
+        DWORD mask;
+        const char* drives;
+    } cases[] = {
+        {0b100, "C=C:/"},
+        {0b1101, "A=A:/;C=C:/;D=D:/"},
+        {DWORD{1} << 25, "Z=Z:/"},
+        {0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(eachDriveOnItsRoot(c.mask), c.drives) << c.mask;
+        if (c.mask == 0) continue;
+        // What the drive map makes of it: each letter on its root.
+        auto parsed = platform::dos::parseDriveMap(eachDriveOnItsRoot(c.mask).c_str());
+        EXPECT_EQ(parsed.error, "") << c.mask;
+        for (int i = 0; i < 26; ++i)
+            EXPECT_EQ(parsed.map.roots[i], (c.mask >> i) & 1 ? std::string(1, char('A' + i)) + ":/" : "") << c.mask;
+    }
 }
 
 TEST(WindowsCalls, TextBetweenUtf8AndUtf16) {
