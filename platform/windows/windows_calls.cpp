@@ -83,9 +83,48 @@ bool toUtf8(std::wstring_view wide, std::string& text) {
                                length, nullptr, nullptr) == length;
 }
 
+namespace {
+
+bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+// Whether a path names its place from a drive's root or a share, with no
+// "." or ".." among its names: only such a path can go to the file system
+// as it stands.
+bool takesLiteralForm(std::wstring_view path) {
+    bool drive = path.size() >= 3 && path[1] == L':' && isSeparator(path[2]) &&
+                 ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z'));
+    bool share = path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2]) &&
+                 path[2] != L'?' && path[2] != L'.';
+    if (!drive && !share) return false;
+    std::size_t start = drive ? 3 : 2;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end])) ++end;
+        std::wstring_view name = path.substr(start, end - start);
+        if (name == L"." || name == L"..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool widePath(const std::string& path, std::wstring& wide) {
     if (!toWide(path, wide)) return false;
     if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
+    if (!takesLiteralForm(wide)) return true;
+    // "\\?\" hands the path to the file system as it stands: a name such as
+    // CON or one that ends in a dot is an entry of its directory there, never
+    // a device or a name cut short, and no length limit of 260 applies. That
+    // form takes backslashes only, never two in a row.
+    bool share = isSeparator(wide[0]);
+    std::wstring literal = share ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+    for (std::size_t i = share ? 2 : 0; i < wide.size(); ++i) {
+        wchar_t c = isSeparator(wide[i]) ? L'\\' : wide[i];
+        if (c == L'\\' && !literal.empty() && literal.back() == L'\\' && literal.size() > (share ? 8u : 4u)) continue;
+        literal += c;
+    }
+    wide = std::move(literal);
     return true;
 }
 

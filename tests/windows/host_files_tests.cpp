@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -328,4 +329,56 @@ TEST(WindowsHostFiles, HostPathsInAnyCaseNameTheirEntries) {
         ASSERT_TRUE(found.ok()) << written << ": " << platform::errorText(found.error);
         EXPECT_EQ(found.value, own.value) << written;
     }
+}
+
+TEST(WindowsHostFiles, NamesOfDevicesAreEntriesInsideADirectory) {
+    TempDrives drives;
+    drives.addDrive('C');
+    auto literal = [&](const char* name) {
+        std::wstring path = L"\\\\?\\" + wide(drives.path('C', name));
+        std::replace(path.begin(), path.end(), L'/', L'\\');
+        return path;
+    };
+    // Removed the same way before the drives go: the C++ library would take
+    // the names for the devices.
+    struct Removal {
+        std::function<void()> remove;
+        ~Removal() { remove(); }
+    } removal{[&] {
+        DeleteFileW(literal("aux.txt").c_str());
+        RemoveDirectoryW(literal("con").c_str());
+    }};
+    // Made as the file system takes names: another system (or a program that
+    // writes "\\?\" paths) may leave such names on a disk.
+    for (const char* name : {"con", "aux.txt"}) {
+        std::wstring path = literal(name);
+        if (std::string(name) == "con") {
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr)) << name << " " << GetLastError();
+        } else {
+            HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE) << name << " " << GetLastError();
+            DWORD written = 0;
+            WriteFile(file, "aux", 3, &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    auto dos = drives.open('C', "con");
+    ASSERT_NE(dos, nullptr);
+    dos->changeDirectory("\\");
+    auto& paths = dynamic_cast<platform::PathTranslator&>(*dos);
+    auto directory = paths.dosPathOf(drives.path('C', "con"));
+    ASSERT_TRUE(directory.ok()) << platform::errorText(directory.error);
+    auto file = paths.dosPathOf(drives.path('C', "aux.txt"));
+    ASSERT_TRUE(file.ok()) << platform::errorText(file.error);
+    // Neither is a DOS name (MS-DOS opens the device), so each has another.
+    EXPECT_NE(directory.value, "C:\\CON");
+    EXPECT_NE(file.value, "C:\\AUX.TXT");
+    auto opened = dos->openForReading(file.value);
+    ASSERT_EQ(opened.error, DosError::None);
+    char buffer[8]{};
+    auto read = dos->readAt(opened.value, 0, buffer, sizeof buffer);
+    ASSERT_EQ(read.error, DosError::None);
+    EXPECT_EQ(std::string(buffer, read.value), "aux");
+    dos->closeFile(opened.value);
+    EXPECT_EQ(dos->changeDirectory(directory.value), DosError::None);
 }

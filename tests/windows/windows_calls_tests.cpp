@@ -109,9 +109,33 @@ TEST(WindowsCalls, TextBetweenUtf8AndUtf16) {
     EXPECT_EQ(text, "Caf\xc3\xa9 \xf0\x9f\x93\xa7");
     EXPECT_FALSE(toWide("a\xff", wide)) << "bytes that are not UTF-8";
     EXPECT_FALSE(toUtf8(std::wstring(1, wchar_t(0xD800)), text)) << "a lone surrogate";
-    // A bare drive is its root, never the drive's current directory.
-    ASSERT_TRUE(widePath("D:", wide));
-    EXPECT_EQ(wide, L"D:\\");
+}
+
+TEST(WindowsCalls, PathsGoToTheFileSystemAsTheyStand) {
+    struct Case {
+        const char* path;
+        const wchar_t* wide;
+    } cases[] = {
+        {"C:/Morvel/MAIL/con", L"\\\\?\\C:\\Morvel\\MAIL\\con"},  // CON names an entry there, not the console
+        {"c:\\Morvel//name.", L"\\\\?\\c:\\Morvel\\name."},
+        {"C:/", L"\\\\?\\C:\\"},
+        {"D:", L"\\\\?\\D:\\"},  // a bare drive is its root, never the drive's current directory
+        {"//server/share/dir", L"\\\\?\\UNC\\server\\share\\dir"},
+        {"\\\\server\\share", L"\\\\?\\UNC\\server\\share"},
+        // Only a whole path from a root: the rest as Windows reads it.
+        {"C:/Morvel/../x", L"C:/Morvel/../x"},
+        {"C:/Morvel/./x", L"C:/Morvel/./x"},
+        {"NUL", L"NUL"},
+        {"relative/name", L"relative/name"},
+        {"C:relative", L"C:relative"},
+        {"\\\\?\\C:\\x", L"\\\\?\\C:\\x"},
+        {"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
+    };
+    for (const auto& c : cases) {
+        std::wstring wide;
+        ASSERT_TRUE(widePath(c.path, wide)) << c.path;
+        EXPECT_EQ(wide, c.wide) << c.path;
+    }
 }
 
 TEST(WindowsCalls, FileTimesAsUnixTimes) {
