@@ -382,3 +382,24 @@ TEST(WindowsHostFiles, NamesOfDevicesAreEntriesInsideADirectory) {
     dos->closeFile(opened.value);
     EXPECT_EQ(dos->changeDirectory(directory.value), DosError::None);
 }
+
+TEST(WindowsHostFiles, FreeRoomAndNewEntriesOfADirectory) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeDirectory('C', "Long Directory Name");
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    auto& paths = dynamic_cast<platform::PathTranslator&>(*dos);
+    auto directory = paths.dosPathOf(drives.path('C', "Long Directory Name"));
+    ASSERT_TRUE(directory.ok());
+    for (const std::string& path : {std::string("C:\\"), directory.value}) {
+        auto space = dos->diskSpace(path);
+        ASSERT_EQ(space.error, DosError::None) << path;
+        EXPECT_GT(space.value.freeClusters, 0u) << path;
+        EXPECT_GT(space.value.bytesPerCluster, 0u) << path;
+        EXPECT_EQ(space.value.bytesPerCluster % 512, 0u) << path;
+        EXPECT_EQ(dos->mayCreateIn(path), DosError::None) << path;
+    }
+    EXPECT_EQ(dos->diskSpace("C:\\MISSING").error, DosError::PathNotFound);
+    EXPECT_EQ(dos->mayCreateIn("C:\\MISSING"), DosError::PathNotFound);
+}
