@@ -9,22 +9,16 @@
 #include "platform/host_dos.h"
 #include "platform/process.h"
 
-namespace {
-
-void put(const std::string& text, std::FILE* stream) { std::fwrite(text.data(), 1, text.size(), stream); }
-
-}  // namespace
-
 int main(int argc, char** argv) {
     platform::ensureStandardDescriptors();
-    mvpath::Request request = mvpath::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    mvpath::Request request = mvpath::parseArguments(platform::commandArguments(argc, argv));
     using Action = mvpath::Request::Action;
     if (request.action == Action::Help) {
-        put(mvpath::helpText(), stdout);
+        platform::writeText(mvpath::helpText());
         return mvpath::ExitDone;
     }
     if (request.action == Action::Version) {
-        put(mvpath::versionText(), stdout);
+        platform::writeText(mvpath::versionText());
         return mvpath::ExitDone;
     }
     if (request.action == Action::Usage) {
@@ -40,7 +34,7 @@ int main(int argc, char** argv) {
     std::string out;
     std::string errors;
     int status = mvpath::translatePaths(request, *host.paths, out, errors);
-    put(out, stdout);
-    put(errors, stderr);
+    platform::writeText(out);
+    platform::writeText(errors, true);
     return status;
 }

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
 // The command tail as DOS would hand it over: the arguments after the
 // program name joined by single blanks, in code page 437.
 std::string commandTail(int argc, char** argv);
+
+// The arguments after the program name in UTF-8: as they come on Linux; on
+// Windows from the wide command line, so that no name is lost to the code page.
+std::vector<std::string> commandArguments(int argc, char** argv);
+
+// UTF-8 text on standard output (or standard error), best effort: on a
+// Windows console as its characters; elsewhere its bytes, unchanged.
+void writeText(std::string_view utf8, bool toError = false);
 
 // Opens descriptors 0, 1 and 2 on /dev/null where they are closed, so that no
 // file the program opens later can take the place of its console. Called

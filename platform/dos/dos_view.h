@@ -95,6 +95,9 @@ private:
         EntryDetails details;
         EntryDetails parentDetails;
     };
+
+    // What hostPathOf answers, in the form the host calls take.
+    DosResult<std::string> hostPathFor(std::string_view dosPath);
     // A path whose directories were found; `name` is its last part as given.
     struct Target {
         Directory directory;

@@ -51,6 +51,12 @@ char deepestDriveHolding(const dos::DriveMap& map, const std::string& path) {
 }  // namespace
 
 DosResult<std::string> DosView::hostPathOf(std::string_view dosPath) {
+    auto found = hostPathFor(dosPath);
+    if (found.ok()) found.value = host::hostPathAsShown(found.value);
+    return found;
+}
+
+DosResult<std::string> DosView::hostPathFor(std::string_view dosPath) {
     // A pattern names no one file.
     if (dos::hasWildcards(dosPath)) return {{}, DosError::BadFileName};
     auto parsed = dos::parseDosPath(dosPath);

@@ -129,6 +129,10 @@ std::string joinHostPath(const std::string& directory, std::string_view name);
 // '/' between names (Windows takes '\\' too).
 std::string hostPathAsGiven(std::string_view path);
 
+// A path of these calls as the host's users write it, for showing to them:
+// as it is on Linux, '\\' between names on Windows.
+std::string hostPathAsShown(std::string_view path);
+
 // The path with every link resolved, as the host names it.
 DosError canonicalPath(const std::string& path, std::string& resolved);
 

@@ -80,6 +80,8 @@ std::string joinHostPath(const std::string& directory, std::string_view name) {
 
 std::string hostPathAsGiven(std::string_view path) { return std::string(path); }
 
+std::string hostPathAsShown(std::string_view path) { return std::string(path); }
+
 DosError canonicalPath(const std::string& path, std::string& resolved) {
     char buffer[PATH_MAX];
     if (realpath(path.c_str(), buffer) == nullptr) return dosError(errno);

@@ -22,6 +22,14 @@ std::string commandTail(int argc, char** argv) {
     return tail;
 }
 
+std::vector<std::string> commandArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
+
+void writeText(std::string_view utf8, bool toError) {
+    std::FILE* stream = toError ? stderr : stdout;
+    if (std::fwrite(utf8.data(), 1, utf8.size(), stream) != utf8.size()) std::clearerr(stream);
+    std::fflush(stream);
+}
+
 void ensureStandardDescriptors() {
     for (int wanted = STDIN_FILENO; wanted <= STDERR_FILENO; ++wanted) {
         if (fcntl(wanted, F_GETFD) != -1 || errno != EBADF) continue;

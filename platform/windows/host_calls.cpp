@@ -220,6 +220,13 @@ std::string hostPathAsGiven(std::string_view path) {
     return given;
 }
 
+std::string hostPathAsShown(std::string_view path) {
+    // Windows' own commands (cmd's among them) read '/' as a switch.
+    std::string shown(path);
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    return shown;
+}
+
 DosError canonicalPath(const std::string& path, std::string& resolved) {
     OwnedHandle handle;
     DosError error = openToLookAt(path, handle);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/windows/windows_calls.h"
@@ -19,6 +20,35 @@ std::string commandTail(int, char**) {
     std::string converted;
     // A tail that code page 437 cannot hold is passed on as its UTF-8 bytes.
     return utf8ToCp437(tail, converted) ? converted : tail;
+}
+
+std::vector<std::string> commandArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return {argv + (argc > 0 ? 1 : 0), argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) {
+        std::string argument;
+        // A lone surrogate has no UTF-8: the library's own reading stands in.
+        if (!windows::toUtf8(wide[i], argument) && i < argc) argument = argv[i];
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+    return arguments;
+}
+
+void writeText(std::string_view utf8, bool toError) {
+    std::FILE* stream = toError ? stderr : stdout;
+    std::fflush(stream);
+    HANDLE handle = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || utf8.empty()) return;
+    DWORD mode = 0;
+    std::wstring wide;
+    DWORD written = 0;
+    if (GetConsoleMode(handle, &mode) && windows::toWide(utf8, wide))
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    else
+        WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
 void ensureStandardDescriptors() {

@@ -159,7 +159,10 @@ TEST(WindowsHostFiles, ShortNamesOfTheVolumeAreTheDosNames) {
         EXPECT_EQ(std::string(record.name), shortName) << hostName;
         auto found = dynamic_cast<platform::PathTranslator&>(*dos).hostPathOf("C:\\" + shortName);
         ASSERT_TRUE(found.ok()) << hostName;
-        EXPECT_EQ(found.value, drives.path('C', hostName));
+        // Shown with Windows' own separator.
+        std::string shown = drives.path('C', hostName);
+        std::replace(shown.begin(), shown.end(), '/', '\\');
+        EXPECT_EQ(found.value, shown);
     }
 }
 
