@@ -19,4 +19,8 @@ public:
 // control; redirected, the bytes go out unchanged.
 std::unique_ptr<Console> makeStandardOutput();
 
+// Lines held back and written to standard output when the console ends: for
+// a program whose own screen shows meanwhile, where they would vanish with it.
+std::unique_ptr<Console> makeHeldOutput();
+
 }  // namespace platform

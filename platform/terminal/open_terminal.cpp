@@ -94,18 +94,6 @@ TerminalControls terminalControls() {
     return controls;
 }
 
-class HeldConsole final : public Console {
-public:
-    ~HeldConsole() override {
-        if (!held_.empty()) makeStandardOutput()->write(held_);
-    }
-    void write(std::string_view text) override { held_ += text; }
-    void endLine() override { held_ += "\r\n"; }
-
-private:
-    std::string held_;
-};
-
 Terminal failure(std::string error) {
     Terminal terminal;
     terminal.error = std::move(error);
@@ -157,7 +145,7 @@ Terminal openTerminal() {
         armStopAndContinue(programModes, capability("smcup") + capability("smkx"));
 
     Terminal terminal;
-    terminal.console = std::make_unique<HeldConsole>();
+    terminal.console = makeHeldOutput();
     auto screen = std::make_unique<CursesScreen>(std::max(LINES, ScreenRows),
                                                  CellPainter(terminalControls(), colourDepth()), alternateScreen);
     terminal.keyboard = std::make_unique<CursesKeyboard>(*screen);

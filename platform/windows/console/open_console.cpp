@@ -10,20 +10,6 @@
 namespace platform {
 namespace {
 
-// Lines for standard output, held while the program's screen buffer shows:
-// written there they would vanish with it.
-class HeldConsole final : public Console {
-public:
-    ~HeldConsole() override {
-        if (!held_.empty()) makeStandardOutput()->write(held_);
-    }
-    void write(std::string_view text) override { held_ += text; }
-    void endLine() override { held_ += "\r\n"; }
-
-private:
-    std::string held_;
-};
-
 Terminal failure(std::string error) {
     Terminal terminal;
     terminal.error = std::move(error);
@@ -48,7 +34,7 @@ Terminal openTerminal() {
     if (!screen) return failure(error);
 
     Terminal terminal;
-    terminal.console = std::make_unique<HeldConsole>();
+    terminal.console = makeHeldOutput();
     terminal.keyboard = std::make_unique<console::ConsoleKeyboard>(input, inputMode, *screen);
     terminal.screen = std::move(screen);
     return terminal;
