@@ -51,20 +51,19 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
 TEST(HostDosSetup, FailuresAreOneLineNamingTheProblem) {
     TempDrives drives;
     drives.addDrive('C');
+    // On Windows "/" is the root of the current drive ("Z:/" under Wine), which the message names.
+    const std::string root = std::filesystem::current_path().root_name().string() + "/";
     struct Case {
         std::string drivesText;
         std::string workingDirectory;
-        const char* error;
-        bool linuxOnly = false;
+        std::string error;
     } cases[] = {
-        // On Windows "/" is the root of the current drive, which the message names instead.
-        {drives.drivesText(), "/", "the working directory / is outside every drive of MORVEL_DRIVES", true},
+        {drives.drivesText(), "/", "the working directory " + root + " is outside every drive of MORVEL_DRIVES"},
         {"C=" + drives.path('C', "sub"), drives.path('C'), "is outside every drive of MORVEL_DRIVES"},
         {"C=relative", drives.path('C'), "MORVEL_DRIVES: the directory of drive C: must be an absolute path"},
         {"C", drives.path('C'), "MORVEL_DRIVES: \"C\" is not a drive letter"},
     };
     for (const auto& c : cases) {
-        if (c.linuxOnly && OnWindows) continue;
         auto setup = platform::openHostDos(c.drivesText.c_str(), c.workingDirectory);
         EXPECT_EQ(setup.dos, nullptr) << c.drivesText;
         EXPECT_NE(setup.error.find(c.error), std::string::npos) << setup.error;
