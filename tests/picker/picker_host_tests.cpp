@@ -120,7 +120,7 @@ private:
 }  // namespace
 
 TEST(PickerOnABusyHost, StartDirectoryRenamedOrRemoved) {
-    if (runningOnWine())
+    if (underWine())
         GTEST_SKIP() << "Wine's handle of a directory keeps the path it was opened by, and Wine keeps a directory "
                         "held open until the handle goes";
     struct Case {
@@ -198,7 +198,7 @@ TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
          false, "C:\\DOCS", NotUnderWine},
     };
     for (const auto& c : cases) {
-        if (c.notUnderWine && runningOnWine()) continue;
+        if (c.notUnderWine && underWine()) continue;
         TempDrives drives;
         makeMachine(drives);
         auto host = drives.open('C', "MAIL");

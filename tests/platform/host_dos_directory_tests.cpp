@@ -184,7 +184,7 @@ TEST(HostDosDrives, HeldDirectoryFoundAgain) {
          DosError::PathNotFound, "D:\\"},
     };
     for (const auto& c : cases) {
-        if (c.notUnderWine && runningOnWine()) continue;
+        if (c.notUnderWine && underWine()) continue;
         TempDrives drives;
         drives.addDrive('C');
         drives.addDrive('D');

@@ -223,7 +223,7 @@ std::vector<std::string> searchNames(platform::DosServices& dos, std::string_vie
     return names;
 }
 
-bool runningOnWine() {
+bool underWine() {
 #ifdef _WIN32
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;

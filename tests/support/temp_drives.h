@@ -75,7 +75,7 @@ inline constexpr bool OnWindows = false;
 // Whether the Windows programs run under Wine, which keeps some things as
 // Linux does: an open directory's path stays the one it was opened by when
 // another program renames it.
-bool runningOnWine();
+bool underWine();
 
 // The DOS names a test expects, written as the DOS view gives them on Linux,
 // made into what this host gives: where the volume keeps a short name of its
