@@ -72,9 +72,10 @@ inline constexpr bool OnWindows = true;
 inline constexpr bool OnWindows = false;
 #endif
 
-// Whether the Windows programs run under Wine, which keeps some things as
-// Linux does: an open directory's path stays the one it was opened by when
-// another program renames it.
+// Whether the Windows programs run under Wine, which keeps some things its
+// own way: a directory's handle keeps the path it was opened by when another
+// program renames the directory, and a directory held open stays until the
+// handle goes.
 bool underWine();
 
 // The DOS names a test expects, written as the DOS view gives them on Linux,
