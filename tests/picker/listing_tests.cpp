@@ -2,8 +2,9 @@
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -37,12 +38,6 @@ const std::time_t July1995 = utc(1995, 7, 4, 9, 5);
 const std::time_t May2001 = utc(2001, 5, 17, 16, 42);
 const std::time_t Jan2044 = utc(2044, 1, 1, 23, 59);
 
-// A file of `size` bytes that takes no room on the disk.
-void makeSparseFile(TempDrives& drives, char letter, const std::string& name, off_t size) {
-    drives.makeFile(letter, name);
-    ASSERT_EQ(truncate(drives.path(letter, name).c_str(), size), 0) << name;
-}
-
 EntryList build(platform::DosServices& dos, std::string_view mask = "*.*") {
     EntryList list;
     buildEntryList(dos, mask, list);
@@ -63,6 +58,20 @@ Lines fileNames(const EntryList& list) {
         names.push_back(line.substr(1, line.find(' ', 1) - 1));
     }
     return names;
+}
+
+// A line's first fields: the name, left in its column.
+std::string nameField(const std::string& name) { return " " + name + std::string(13 - name.size(), ' '); }
+
+// Lines as the list keeps them: the navigation lines, then the directories,
+// then the files, each in name order.
+Lines inListOrder(Lines lines, std::size_t navigation) {
+    auto isDirectory = [](const std::string& line) { return line.find("<dir>") != std::string::npos; };
+    std::sort(lines.begin() + static_cast<std::ptrdiff_t>(navigation), lines.end(),
+              [&](const std::string& a, const std::string& b) {
+                  return isDirectory(a) != isDirectory(b) ? isDirectory(a) : a < b;
+              });
+    return lines;
 }
 
 const std::string Floppy = "\xB0\xB0\xB0 ", Disk = "\xB1\xB1\xB1 ";
@@ -126,7 +135,6 @@ TEST(Listing, DriveQueries) {
 }
 
 TEST(Listing, WholeLinesOfEveryKind) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
@@ -137,6 +145,8 @@ TEST(Listing, WholeLinesOfEveryKind) {
     drives.makeFile('C', "TOP.TXT", "top", FileAccess::Writable, July1995);
     drives.makeDirectory('C', "DOCS", May2001);  // the times of "." and ".."
     drives.makeDirectory('C', "", Jan2044);
+    ExpectedNames names(drives);
+    names.alias('C', "DOCS/.cache", "CACHE~1");
 
     struct Case {
         const char* name;
@@ -149,7 +159,7 @@ TEST(Listing, WholeLinesOfEveryKind) {
          {driveLine(Disk, 'C'),
           std::string(" \x10            ") + "   <root>" + "  05-17-01 16:42",
           std::string(" \x11            ") + " <parent>" + "  01-01-44 23:59",
-          std::string(" CACHE~1      ") + "\x04   <dir>" + "  01-01-44 23:59",
+          nameField(names("CACHE~1")) + "\x04   <dir>" + "  01-01-44 23:59",
           std::string(" OLD          ") + "\x04   <dir>" + "  05-17-01 16:42",
           std::string(" EMPTY        ") + "        0" + "  01-01-44 23:59",
           std::string(" LETTER.TXT   ") + "        8" + "  07-04-95 09:05"},
@@ -166,14 +176,13 @@ TEST(Listing, WholeLinesOfEveryKind) {
         ASSERT_NE(dos, nullptr) << c.name;
         std::string before = dos->currentDirectory();
         EntryList list = build(*dos);
-        EXPECT_EQ(list.Entries, c.lines) << c.name;
+        EXPECT_EQ(list.Entries, inListOrder(c.lines, c.navigation)) << c.name;
         EXPECT_EQ(list.NavigationCount, c.navigation) << c.name;
         EXPECT_EQ(dos->currentDirectory(), before) << c.name;
     }
 }
 
 TEST(Listing, FilesByAttributeAndSize) {
-    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives::useUtc();
     TempDrives drives;
     drives.addDrive('C');
@@ -184,10 +193,13 @@ TEST(Listing, FilesByAttributeAndSize) {
 #ifndef _WIN32
     ASSERT_EQ(mkfifo(drives.path('C', "PIPE").c_str(), 0644), 0);
 #endif
-    makeSparseFile(drives, 'C', "NINE.DAT", 123456789);
-    makeSparseFile(drives, 'C', "TEN.DAT", 1234567890);
-    makeSparseFile(drives, 'C', "TWOGIB.DAT", 2147483648);
-    makeSparseFile(drives, 'C', "HUGE.DAT", 4294967294);
+    drives.makeSparseFile('C', "NINE.DAT", 123456789);
+    drives.makeSparseFile('C', "TEN.DAT", 1234567890);
+    drives.makeSparseFile('C', "TWOGIB.DAT", 2147483648);
+    drives.makeSparseFile('C', "HUGE.DAT", 4294967294);
+    ExpectedNames names(drives);
+    names.alias('C', ".hidden", "HIDDEN~1").alias('C', ".secret", "SECRET~1");
+    constexpr bool LinuxOnly = true;  // Windows has no fifos
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
     EntryList list = build(*dos);
@@ -196,18 +208,20 @@ TEST(Listing, FilesByAttributeAndSize) {
         const char* name;
         std::string line;  // the name and detail fields
         bool listed;
+        bool linuxOnly = false;
     } cases[] = {
         {"ordinary file", " PLAIN.TXT            1", true},
         {"nine digits fill the field", " NINE.DAT     123456789", true},
         {"ten digits keep the first nine", " TEN.DAT      123456789", true},
         {"2 GiB shows unsigned", " TWOGIB.DAT   214748364", true},
         {"4 GiB less 2 shows unsigned", " HUGE.DAT     429496729", true},
-        {"hidden directory listed", " HIDDEN~1     \x04   <dir>", true},
+        {"hidden directory listed", nameField(names("HIDDEN~1")) + "\x04   <dir>", true},
         {"read-only file left out", " LOCKED.TXT", false},
-        {"hidden file left out", " SECRET~1", false},
-        {"system file left out", " PIPE", false},
+        {"hidden file left out", " " + names("SECRET~1"), false},
+        {"system file left out", " PIPE", false, LinuxOnly},
     };
     for (const auto& c : cases) {
+        if (c.linuxOnly && OnWindows) continue;
         bool found = false;
         for (const auto& line : list.Entries) found = found || line.starts_with(c.line);
         EXPECT_EQ(found, c.listed) << c.name;
@@ -273,13 +287,14 @@ TEST(Listing, LimitOf1000Entries) {
 }
 
 TEST(Listing, FindEntry) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "SUB/A.TXT");
     drives.makeFile('C', "SUB/LOCKED.TXT", "", FileAccess::ReadOnly);
     drives.makeFile('C', "SUB/.hidden");
     drives.makeDirectory('C', "SUB/INNER");
+    ExpectedNames expected(drives);
+    expected.alias('C', "SUB/.hidden", "HIDDEN~1");
     auto dos = drives.open('C', "SUB");
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -301,7 +316,7 @@ TEST(Listing, FindEntry) {
         for (auto found = picker::findEntry(*dos, record, c.mask, c.includeDirectories, name); found == 1;
              found = picker::findEntry(*dos, record, "", 0, name))
             names.push_back(name);
-        EXPECT_EQ(names, c.names) << c.name;
+        EXPECT_EQ(names, expected(c.names)) << c.name;
         EXPECT_EQ(name, "") << c.name;
     }
 }

@@ -383,13 +383,18 @@ TEST(PickerFlow, FailuresThatEndWithStatus1) {
 }
 
 // A file that appears under the result's name between the delete and the
-// create (here a link to another file) is neither followed nor replaced.
+// create (here a link to another file, or a file where only some users may
+// make links) is neither followed nor replaced.
 class PlantingDos : public FailingDos {
 public:
     PlantingDos(platform::DosServices& inner, TempDrives& drives) : FailingDos(inner), drives_(drives) {}
     DosError deleteFile(std::string_view name) override {
         DosError error = FailingDos::deleteFile(name);
-        drives_.makeSymlink('C', "MAIL/_.TMP", drives_.path('C', "README.TXT"));
+        if (OnWindows) {
+            drives_.makeFile('C', "MAIL/_.TMP", "planted");
+        } else {
+            drives_.makeSymlink('C', "MAIL/_.TMP", drives_.path('C', "README.TXT"));
+        }
         return error;
     }
 
@@ -398,7 +403,6 @@ private:
 };
 
 TEST(PickerFlow, ResultFileCreatedExclusively) {
-    SKIP_ON_WINDOWS("links");
     TempDrives drives;
     makeMachine(drives);
     drives.makeFile('C', "MAIL/_.TMP", "old");
@@ -410,6 +414,9 @@ TEST(PickerFlow, ResultFileCreatedExclusively) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("create"), std::string::npos) << run.errors;
     EXPECT_EQ(drives.readFile('C', "README.TXT"), "read me");
+    if (OnWindows) {
+        EXPECT_EQ(resultFile(drives), "planted");
+    }
 }
 
 TEST(PickerFlow, NoMemoryForTheScreen) {

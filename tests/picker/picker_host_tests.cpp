@@ -120,7 +120,9 @@ private:
 }  // namespace
 
 TEST(PickerOnABusyHost, StartDirectoryRenamedOrRemoved) {
-    SKIP_ON_WINDOWS("a held directory Wine does not follow, and removing a directory in use");
+    if (underWine())
+        GTEST_SKIP() << "Wine's handle of a directory keeps the path it was opened by, and Wine keeps a directory "
+                        "held open until the handle goes";
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -171,12 +173,14 @@ TEST(PickerOnABusyHost, StartDirectoryRenamedOrRemoved) {
 }
 
 TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
-    SKIP_ON_WINDOWS("removing a directory in use");
+    // Wine keeps a directory held open (the current one) until the handle goes.
+    constexpr bool NotUnderWine = true;
     struct Case {
         const char* name;
         std::vector<Step> steps;
         bool docsUnreadable;
         std::string title;  // the place the next list shows
+        bool notUnderWine = false;
     } cases[] = {
         {"unreadable directory: not entered", ToDocs, true, "C:\\"},
         {"removed before Enter on its line: not entered",
@@ -184,16 +188,17 @@ TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
         // DOCS lists C, D, the root, the parent and LETTER.TXT.
         {"current directory removed, Enter on its drive: its parent",
          join(ToDocs, {event([](TempDrives& d) { remove(d, "DOCS"); }), {keys::Up}, {keys::Up}, {keys::Up}, {keys::Enter}}),
-         false, "C:\\"},
+         false, "C:\\", NotUnderWine},
         {"current directory removed, parent line still leads up",
-         join(ToDocs, {event([](TempDrives& d) { remove(d, "DOCS"); }), {keys::Enter}}), false, "C:\\"},
+         join(ToDocs, {event([](TempDrives& d) { remove(d, "DOCS"); }), {keys::Enter}}), false, "C:\\", NotUnderWine},
         {"a removed tree: the nearest parent that is left",
          {{keys::Enter}, {keys::Down}, event([](TempDrives& d) { d.makeDirectory('C', "DOCS/A/B"); }), {keys::Enter},
           {keys::Down}, {keys::Enter}, {keys::Down}, {keys::Enter},
           event([](TempDrives& d) { remove(d, "DOCS/A"); }), {keys::Up}, {keys::Up}, {keys::Up}, {keys::Enter}},
-         false, "C:\\DOCS"},
+         false, "C:\\DOCS", NotUnderWine},
     };
     for (const auto& c : cases) {
+        if (c.notUnderWine && underWine()) continue;
         TempDrives drives;
         makeMachine(drives);
         auto host = drives.open('C', "MAIL");
@@ -216,26 +221,29 @@ TEST(PickerOnABusyHost, DirectoriesThatCannotBeListed) {
 }
 
 TEST(PickerOnABusyHost, FilesNamedLikeOtherLines) {
-    SKIP_ON_WINDOWS("names Windows refuses");
     struct Case {
         const char* hostName;
-        std::string result;
+        const char* dosName;
     } cases[] = {
-        {"\u2591\u2591\u2591", "C:\\MAIL\\\xB0\xB0\xB0\r\n"},   // light shades, as drive lines begin
-        {"\u2592\u2592\u2592", "C:\\MAIL\\\xB1\xB1\xB1\r\n"},   // medium shades
-        {"\u2592\u2592\u2592.C", "C:\\MAIL\\\xB1\xB1\xB1.C\r\n"},
+        {"\u2591\u2591\u2591", "\xB0\xB0\xB0"},   // light shades, as drive lines begin
+        {"\u2592\u2592\u2592", "\xB1\xB1\xB1"},   // medium shades
+        {"\u2592\u2592\u2592.C", "\xB1\xB1\xB1.C"},
     };
     for (const auto& c : cases) {
         TempDrives drives;
         makeMachine(drives);
-        drives.makeFile('C', std::string("MAIL/") + c.hostName, "x");
+        std::string file = std::string("MAIL/") + c.hostName;
+        drives.makeFile('C', file, "x");
+        // A Windows volume gives these names short names of its own.
+        ExpectedNames names(drives);
+        names.alias('C', file, c.dosName);
         auto dos = drives.open('C', "MAIL");
         ASSERT_NE(dos, nullptr);
         MemoryScreen screen;
         // C, D, the root, the parent (highlighted), then the file.
         RunResult run = runWith(*dos, screen, drives, {{keys::Down}, {keys::Enter}});
         EXPECT_EQ(run.status, 0) << c.hostName;
-        EXPECT_EQ(drives.readFile('C', "MAIL/_.TMP"), c.result) << c.hostName;
+        EXPECT_EQ(drives.readFile('C', "MAIL/_.TMP"), "C:\\MAIL\\" + names(c.dosName) + "\r\n") << c.hostName;
     }
 }
 

@@ -12,12 +12,13 @@
 using platform::DosError;
 
 TEST(HostDosSetup, StartDriveAndDirectory) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.addDrive('D');
     drives.makeDirectory('C', "media/usb/inbox");
     drives.makeDirectory('C', "long directory name");
+    ExpectedNames names(drives);
+    names.alias('C', "long directory name", "LONGDI~1");
     drives.makeDirectory('D', "mail/old");
     std::string nested = drives.drivesText() + ";F=" + drives.path('C', "media/usb");
     struct Case {
@@ -35,7 +36,7 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
     for (const auto& c : cases) {
         auto setup = platform::openHostDos(c.drivesText.c_str(), c.workingDirectory);
         ASSERT_NE(setup.dos, nullptr) << c.workingDirectory << ": " << setup.error;
-        EXPECT_EQ(setup.dos->currentDirectory(), c.directory) << c.workingDirectory;
+        EXPECT_EQ(setup.dos->currentDirectory(), names.path(c.directory)) << c.workingDirectory;
         EXPECT_EQ(setup.dos->currentDrive(), c.directory[0]) << c.workingDirectory;
     }
 
@@ -48,15 +49,16 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
 }
 
 TEST(HostDosSetup, FailuresAreOneLineNamingTheProblem) {
-    SKIP_ON_WINDOWS("directories of the Linux form");
     TempDrives drives;
     drives.addDrive('C');
+    // On Windows "/" is the root of the current drive ("Z:/" under Wine), which the message names.
+    const std::string root = std::filesystem::current_path().root_name().string() + "/";
     struct Case {
         std::string drivesText;
         std::string workingDirectory;
-        const char* error;
+        std::string error;
     } cases[] = {
-        {drives.drivesText(), "/", "the working directory / is outside every drive of MORVEL_DRIVES"},
+        {drives.drivesText(), "/", "the working directory " + root + " is outside every drive of MORVEL_DRIVES"},
         {"C=" + drives.path('C', "sub"), drives.path('C'), "is outside every drive of MORVEL_DRIVES"},
         {"C=relative", drives.path('C'), "MORVEL_DRIVES: the directory of drive C: must be an absolute path"},
         {"C", drives.path('C'), "MORVEL_DRIVES: \"C\" is not a drive letter"},
@@ -149,35 +151,40 @@ TEST(HostDosDrives, MissingDriveDirectoryIsADriveNotReady) {
 // The directory held is found again by what it is, wherever another program
 // has moved it on its drive, and never by its old name.
 TEST(HostDosDrives, HeldDirectoryFoundAgain) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names, and a held directory Wine does not follow");
+    // Why Wine cannot show a case.
+    constexpr const char* WineKeepsThePath = "Wine's handle of a directory keeps the path it was opened by";
+    constexpr const char* WineKeepsTheDirectory = "Wine keeps a directory held open until the handle goes";
     struct Case {
         const char* name;
         std::function<void(TempDrives&)> change;
         DosError result;
         const char* directory;  // current afterwards
+        const char* notUnderWine = nullptr;  // why not, where Wine cannot show it
+        const char* aliased = nullptr;  // the host path of the last name of `directory`, where it is an alias
     } cases[] = {
         {"left alone", [](TempDrives&) {}, DosError::None, "C:\\MAIL\\IN"},
         {"renamed", [](TempDrives& d) { std::filesystem::rename(d.path('C', "mail/in"), d.path('C', "mail/post")); },
-         DosError::None, "C:\\MAIL\\POST"},
+         DosError::None, "C:\\MAIL\\POST", WineKeepsThePath},
         {"moved deeper, under a long name",
          [](TempDrives& d) {
              d.makeDirectory('C', "archive");
              std::filesystem::rename(d.path('C', "mail/in"), d.path('C', "archive/received mail"));
          },
-         DosError::None, "C:\\ARCHIVE\\RECEIV~1"},
+         DosError::None, "C:\\ARCHIVE\\RECEIV~1", WineKeepsThePath, "archive/received mail"},
         {"removed", [](TempDrives& d) { std::filesystem::remove_all(d.path('C', "mail/in")); }, DosError::PathNotFound,
-         "D:\\"},
+         "D:\\", WineKeepsTheDirectory},
         {"removed, the name made again",
          [](TempDrives& d) {
              std::filesystem::remove_all(d.path('C', "mail/in"));
              d.makeDirectory('C', "mail/in");
          },
-         DosError::PathNotFound, "D:\\"},
+         DosError::PathNotFound, "D:\\", WineKeepsTheDirectory},
         {"moved out of its drive",
          [](TempDrives& d) { std::filesystem::rename(d.path('C', "mail/in"), d.path('D', "in")); },
          DosError::PathNotFound, "D:\\"},
     };
     for (const auto& c : cases) {
+        if (c.notUnderWine && underWine()) continue;
         TempDrives drives;
         drives.addDrive('C');
         drives.addDrive('D');
@@ -188,7 +195,10 @@ TEST(HostDosDrives, HeldDirectoryFoundAgain) {
         dos->selectDrive('D');
         c.change(drives);
         EXPECT_EQ(dos->returnToHeldDirectory(), c.result) << c.name;
-        EXPECT_EQ(dos->currentDirectory(), c.directory) << c.name;
+        std::string directory = c.directory;
+        ExpectedNames names(drives);
+        if (c.aliased) names.alias('C', c.aliased, directory.substr(directory.rfind('\\') + 1));
+        EXPECT_EQ(dos->currentDirectory(), names.path(directory)) << c.name;
     }
 }
 

@@ -15,7 +15,6 @@ using platform::DosServices;
 // The error kind of each failure that can be brought about on a real machine,
 // as root (for whom the kernel refuses no access).
 TEST(HostDosErrors, EachFailureHasItsKind) {
-    SKIP_ON_WINDOWS("fifos and links");
     TempDrives drives;
     drives.addDrive('C');
     drives.addDrive('D');
@@ -24,11 +23,16 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     drives.makeFile('C', ".hidden");
     drives.makeDirectory('C', "sub");
     drives.makeDirectory('C', "very long directory");
+    // A fifo and links: Windows has no fifos, and lets only some users make links.
+    constexpr bool LinuxOnly = true;
 #ifndef _WIN32
     ASSERT_EQ(mkfifo(drives.path('C', "pipe").c_str(), 0644), 0);
-#endif
     drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
     drives.makeSymlink('C', "linked.txt", drives.path('C', "locked.txt"));
+#endif
+    ExpectedNames names(drives);
+    names.alias('C', ".hidden", "HIDDEN~1");
+    const std::string hidden = names("HIDDEN~1");
     std::string text = drives.drivesText() + ";E=" + drives.path('C', "unmounted");
     auto setup = platform::openHostDos(text.c_str(), drives.path('C'));
     ASSERT_NE(setup.dos, nullptr) << setup.error;
@@ -51,6 +55,7 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         const char* what;
         std::function<DosError()> run;
         DosError error;
+        bool linuxOnly = false;
     } cases[] = {
         {"open in a missing directory", open("NOSUCH\\A.TXT"), DosError::PathNotFound},
         {"open through a file", open("EXISTS.TXT\\A.TXT"), DosError::PathNotFound},
@@ -62,8 +67,8 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         {"open a device name with extension", open("NUL.TXT"), DosError::BadFileName},
         {"open no name", open("SUB\\"), DosError::BadFileName},
         {"open a directory", open("SUB"), DosError::AccessDenied},
-        {"open a fifo", open("PIPE"), DosError::AccessDenied},
-        {"open a broken link", open("BROKEN"), DosError::FileNotFound},
+        {"open a fifo", open("PIPE"), DosError::AccessDenied, LinuxOnly},
+        {"open a broken link", open("BROKEN"), DosError::FileNotFound, LinuxOnly},
         {"open on an unmapped drive", open("Q:\\A.TXT"), DosError::DeviceUnavailable},
         {"open on a drive without its directory", open("E:\\A.TXT"), DosError::DiskNotReady},
         {"open in a long-named directory by its host name", open("VERY LONG DIRECTORY\\A.TXT"), DosError::PathNotFound},
@@ -73,12 +78,12 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         {"create with wildcards", create("*.TXT"), DosError::BadFileName},
         {"create a device name", create("PRN.TXT"), DosError::BadFileName},
         {"write to a read-only file", write("LOCKED.TXT"), DosError::AccessDenied},
-        {"write through a link to a read-only file", write("LINKED.TXT"), DosError::AccessDenied},
+        {"write through a link to a read-only file", write("LINKED.TXT"), DosError::AccessDenied, LinuxOnly},
         {"delete a missing file", remove("MISSING.TXT"), DosError::FileNotFound},
         {"delete in a missing directory", remove("NOSUCH\\A.TXT"), DosError::PathNotFound},
         {"delete a read-only file", remove("LOCKED.TXT"), DosError::AccessDenied},
-        {"delete a hidden file", remove("HIDDEN~1"), DosError::FileNotFound},
-        {"delete a system file", remove("PIPE"), DosError::FileNotFound},
+        {"delete a hidden file", remove(hidden.c_str()), DosError::FileNotFound},
+        {"delete a system file", remove("PIPE"), DosError::FileNotFound, LinuxOnly},
         {"rename a missing file", rename("MISSING.TXT", "NEW.TXT"), DosError::FileNotFound},
         {"rename onto a taken name", rename("LOCKED.TXT", "EXISTS.TXT"), DosError::FileExists},
         {"rename onto a read-only file", rename("EXISTS.TXT", "LOCKED.TXT"), DosError::AccessDenied},
@@ -89,6 +94,9 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         {"change to a file", change("EXISTS.TXT"), DosError::PathNotFound},
         {"change to an unmapped drive", change("Q:\\"), DosError::DeviceUnavailable},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.run(), c.error) << c.what;
+    for (const auto& c : cases) {
+        if (c.linuxOnly && OnWindows) continue;
+        EXPECT_EQ(c.run(), c.error) << c.what;
+    }
     EXPECT_EQ(drives.readFile('C', "locked.txt"), "x");
 }

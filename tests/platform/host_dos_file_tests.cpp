@@ -98,12 +98,13 @@ TEST(HostDosFiles, CreateRefusesEveryListedName) {
 #endif
 
 TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "morvel.cfg", "config", FileAccess::ReadOnly);
     drives.makeFile('C', "area.hdr", "header");
     drives.makeFile('C', ".hidden.cfg", "hidden");
+    ExpectedNames names(drives);
+    names.alias('C', ".hidden.cfg", "HIDDEN~1.CFG");
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
 
@@ -119,12 +120,13 @@ TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
         {"NEW.ARE", nullptr, DosError::None, "HE"},
     };
     for (const auto& c : cases) {
-        auto file = dos->openFile(c.name);
+        std::string name = names(c.name);
+        auto file = dos->openFile(name);
         ASSERT_EQ(file.error, DosError::None) << c.name;
         EXPECT_EQ(readAll(*dos, file.value), c.before != nullptr ? c.before : "") << c.name;
         EXPECT_EQ(dos->writeAt(file.value, 0, "HE", 2), c.writeError) << c.name;
         EXPECT_EQ(dos->closeFile(file.value), DosError::None) << c.name;
-        auto again = dos->openFile(c.name);
+        auto again = dos->openFile(name);
         ASSERT_EQ(again.error, DosError::None) << c.name;
         EXPECT_EQ(readAll(*dos, again.value), c.after) << c.name;
         dos->closeFile(again.value);
@@ -389,39 +391,47 @@ TEST(HostDosFiles, EndingTheProgramWritesOpenFiles) {
 }
 
 TEST(HostDosFiles, NamesResolveByTheirDosNames) {
-    SKIP_ON_WINDOWS("names that differ only in case, and aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "long file name.txt", "long");
     drives.makeFile('C', "Caf\xC3\xA9.txt", "cafe");
     drives.makeFile('C', "README.TXT", "upper");
-    drives.makeFile('C', "readme.txt", "lower");
+    // Names that differ only in case are one name on Windows.
+    constexpr bool LinuxOnly = true;
+    if (!OnWindows) drives.makeFile('C', "readme.txt", "lower");
     drives.makeFile('C', "long directory/inside.txt", "inside");
+    ExpectedNames names(drives);
+    for (const char* alias : {"LONGFI~1.TXT", "longfi~1.txt"}) names.alias('C', "long file name.txt", alias);
+    for (const char* alias : {"CAF\x90.TXT", "caf\x82.txt"}) names.alias('C', "Caf\xC3\xA9.txt", alias);
+    for (const char* alias : {"LONGDI~1", "longdi~1"}) names.alias('C', "long directory", alias);
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
     struct Case {
-        const char* name;
+        std::string name;
         const char* content;  // null: not found
+        bool linuxOnly = false;
     } cases[] = {
-        {"LONGFI~1.TXT", "long"},
-        {"longfi~1.txt", "long"},
-        {"CAF\x90.TXT", "cafe"},
-        {"caf\x82.txt", "cafe"},
+        {names("LONGFI~1.TXT"), "long"},
+        {names("longfi~1.txt"), "long"},
+        {names("CAF\x90.TXT"), "cafe"},
+        {names("caf\x82.txt"), "cafe"},
         {"README.TXT", "upper"},
         {"readme.txt", "upper"},
-        {"README~1.TXT", "lower"},
-        {"LONGDI~1\\INSIDE.TXT", "inside"},
-        {"C:\\longdi~1\\inside.txt", "inside"},
+        {"README~1.TXT", "lower", LinuxOnly},
+        {names.path("LONGDI~1\\INSIDE.TXT"), "inside"},
+        {names.path("C:\\longdi~1\\inside.txt"), "inside"},
     };
     for (const auto& c : cases) {
+        if (c.linuxOnly && OnWindows) continue;
         ASSERT_TRUE(dos->fileExists(c.name)) << c.name;
         auto file = dos->openFile(c.name);
         ASSERT_EQ(file.error, DosError::None) << c.name;
         EXPECT_EQ(readAll(*dos, file.value), c.content) << c.name;
         dos->closeFile(file.value);
     }
-    EXPECT_EQ(dos->changeDirectory("longdi~1"), DosError::None);
-    EXPECT_EQ(dos->currentDirectory(), "C:\\LONGDI~1");
+    EXPECT_EQ(dos->changeDirectory(names("longdi~1")), DosError::None);
+    EXPECT_EQ(dos->currentDirectory(), names.path("C:\\LONGDI~1"));
+    if (OnWindows) return;  // the rest needs the name that differs only in case
     EXPECT_EQ(dos->deleteFile("..\\README~1.TXT"), DosError::None);
     EXPECT_FALSE(drives.readFile('C', "readme.txt").has_value());
     EXPECT_EQ(drives.readFile('C', "README.TXT"), "upper");

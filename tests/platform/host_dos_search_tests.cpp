@@ -40,12 +40,22 @@ void fillDrive(TempDrives& drives) {
 #endif
 }
 
+// The names of fillDrive's entries as this host gives them.
+ExpectedNames namesOnDrive(const TempDrives& drives) {
+    ExpectedNames names(drives);
+    names.alias('C', "sub/long file name.txt", "LONGFI~1.TXT")
+        .alias('C', "sub/.hidden", "HIDDEN~1")
+        .alias('C', "sub/.cache", "CACHE~1")
+        .linuxOnly("PIPE");
+    return names;
+}
+
 }  // namespace
 
 TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
-    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
+    ExpectedNames names = namesOnDrive(drives);
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -75,7 +85,7 @@ TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
         {"NOSUCH\\*.*", Everything, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(searchNames(*dos, c.pattern, c.mask), c.names) << c.pattern << " mask " << int(c.mask);
+        EXPECT_EQ(searchNames(*dos, names(c.pattern), c.mask), names(c.names)) << c.pattern << " mask " << int(c.mask);
 }
 
 TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
@@ -119,19 +129,19 @@ TEST(HostDosSearch, RootHasNoDotsAndDotsCarryTheirDirectoriesTimes) {
 }
 
 TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
-    SKIP_ON_WINDOWS("links, and a sparse file made by truncate");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "empty.dat");
     drives.makeFile('C', "locked.dat", "12345", FileAccess::ReadOnly);
     drives.makeFile('C', ".hidden", "1");
-    drives.makeFile('C', "huge.dat");
-    drives.makeFile('C', "edge.dat");
+    drives.makeSparseFile('C', "huge.dat", 5ULL << 30);
+    drives.makeSparseFile('C', "edge.dat", 0xFFFFFFFEULL);
+    ExpectedNames names(drives);
+    names.alias('C', ".hidden", "HIDDEN~1").linuxOnly("BROKEN").linuxOnly("LINKED.DAT");
+#ifndef _WIN32
     drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
     drives.makeSymlink('C', "linked.dat", drives.path('C', "locked.dat"));
-    // Sparse files: no disk is used for their size.
-    ASSERT_EQ(truncate(drives.path('C', "huge.dat").c_str(), 5LL << 30), 0);
-    ASSERT_EQ(truncate(drives.path('C', "edge.dat").c_str(), 0xFFFFFFFELL), 0);
+#endif
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -148,25 +158,27 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
         {"LINKED.DAT", platform::AttrArchive | platform::AttrReadOnly, 5},
     };
     for (const auto& c : cases) {
+        if (!names.has(c.name)) continue;
+        std::string name = names(c.name);
         SearchRecord record{};
-        ASSERT_EQ(dos->findFirst(c.name, Everything, record), DosError::None) << c.name;
-        EXPECT_STREQ(record.name, c.name);
-        EXPECT_EQ(record.attribute, c.attribute) << c.name;
-        EXPECT_EQ(+record.size, c.size) << c.name;
+        ASSERT_EQ(dos->findFirst(name, Everything, record), DosError::None) << name;
+        EXPECT_EQ(record.name, name);
+        EXPECT_EQ(record.attribute, c.attribute) << name;
+        EXPECT_EQ(+record.size, c.size) << name;
     }
 }
 
 TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
-    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
+    ExpectedNames names = namesOnDrive(drives);
     drives.addDrive('D');
     drives.makeFile('D', "other.txt");
     drives.makeDirectory('D', "deeper");
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
-    const Names expected = {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT",
-                            "NOTES", "PIPE"};
+    const Names expected = names({".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT",
+                                  "LONGFI~1.TXT", "NOTES", "PIPE"});
     EXPECT_EQ(searchNames(*dos, "*.*", Everything), expected);
 
     Names seen;
@@ -197,7 +209,9 @@ TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
     Names rest;
     while (dos->findNext(unfinished) == DosError::None) rest.emplace_back(unfinished.name);
     ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(rest.back(), "ZZZ.TXT");
+    EXPECT_EQ(rest.back(), names({".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT",
+                                  "LONGFI~1.TXT", "NOTES", "PIPE", "ZZZ.TXT"})
+                               .back());
 }
 
 TEST(HostDosSearch, EndsOnFailure) {
@@ -228,9 +242,9 @@ TEST(HostDosSearch, EndsOnFailure) {
 }
 
 TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
-    SKIP_ON_WINDOWS("a fifo, and aliases where the volume has short names");
     TempDrives drives;
     fillDrive(drives);
+    ExpectedNames names = namesOnDrive(drives);
     drives.makeFile('C', "sub/morvel.cfg", "", FileAccess::ReadOnly);
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
@@ -243,7 +257,10 @@ TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
         {"INNER", false},   {"MISSING.TXT", false},  {"NOSUCH\\A.TXT", false},
         {"Q:\\A.TXT", false}, {"LONG FILE NAME.TXT", false}, {"LONGFI~1.TXT", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(dos->fileExists(c.name), c.exists) << c.name;
+    for (const auto& c : cases) {
+        if (!names.has(c.name)) continue;
+        EXPECT_EQ(dos->fileExists(names(c.name)), c.exists) << c.name;
+    }
 }
 
 TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
@@ -302,13 +319,16 @@ TEST(HostDosSearch, EachSearchSeesTheEntriesAsTheyAreNow) {
 }
 
 TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
-    SKIP_ON_WINDOWS("links, and aliases where the volume has short names");
     // What a lister keeps of a plain search, in the same order: a link to a
     // directory counts as a directory, a read-only file as read-only.
     TempDrives drives;
     fillDrive(drives);
+    ExpectedNames names = namesOnDrive(drives);
+    names.linuxOnly("TOINNE~1");
+#ifndef _WIN32
     drives.makeSymlink('C', "sub/to inner", "inner");
     drives.makeSymlink('C', "sub/to a", "A.TXT");
+#endif
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
     constexpr std::uint8_t Unlisted = platform::AttrVolume | platform::AttrSystem | platform::AttrHidden |
@@ -346,7 +366,7 @@ TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
     for (auto error = dos->findFirstKept("*.*", Everything, {platform::AttrDirectory, 0}, record);
          error == DosError::None; error = dos->findNext(record))
         directories.emplace_back(record.name);
-    EXPECT_EQ(directories, (Names{".", "..", "CACHE~1", "INNER", "TOINNE~1"}));
+    EXPECT_EQ(directories, names({".", "..", "CACHE~1", "INNER", "TOINNE~1"}));
 }
 
 TEST(HostDosSearch, SearchGoesOnOverTheNamesItStartedWith) {

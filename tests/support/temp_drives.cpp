@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
-// Only to set a directory's times, which the C++ library cannot do there.
+// For what the C++ library cannot do there: a directory's times, sparse
+// files and the volume's short names.
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -45,6 +49,28 @@ void setModified(const std::string& path, std::time_t modified) {
     auto when = std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(modified));
     fs::last_write_time(native(path), when, error);
     if (error) ADD_FAILURE() << "last_write_time " << path << ": " << error.message();
+#endif
+}
+
+// The volume's own short name of an entry, or none where it keeps none (on
+// Linux, or when the name is a short name already).
+std::optional<std::string> volumeShortName(const std::string& path) {
+#ifdef _WIN32
+    std::wstring wide = native(path).wstring();
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD length = GetShortPathNameW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0 || length >= buffer.size()) {
+        ADD_FAILURE() << "GetShortPathNameW " << path << ": " << GetLastError();
+        return std::nullopt;
+    }
+    buffer.resize(length);
+    fs::path shortPath(buffer);
+    if (shortPath.filename() == native(path).filename()) return std::nullopt;
+    std::u8string text = shortPath.filename().u8string();
+    return std::string(text.begin(), text.end());
+#else
+    static_cast<void>(path);
+    return std::nullopt;
 #endif
 }
 
@@ -141,6 +167,31 @@ void TempDrives::makeFile(char letter, std::string_view relative, std::string_vi
 
 }
 
+void TempDrives::makeSparseFile(char letter, std::string_view relative, std::uint64_t size) {
+    makeFile(letter, relative);
+    std::string file = path(letter, relative);
+#ifdef _WIN32
+    // NTFS sets room aside for a file's whole length unless it is marked
+    // sparse; a volume that cannot mark it makes it whole all the same.
+    std::wstring wide = native(file).wstring();
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "open " << file << ": " << GetLastError();
+        return;
+    }
+    DWORD ignored = 0;
+    DeviceIoControl(handle, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER length{};
+    length.QuadPart = static_cast<LONGLONG>(size);
+    bool sized = SetFilePointerEx(handle, length, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    if (!sized) ADD_FAILURE() << "SetEndOfFile " << file << ": " << GetLastError();
+    CloseHandle(handle);
+#else
+    if (truncate(file.c_str(), static_cast<off_t>(size)) != 0) ADD_FAILURE() << "truncate " << file;
+#endif
+}
+
 void TempDrives::makeSymlink(char letter, std::string_view relative, const std::string& target) {
     std::string link = path(letter, relative);
     fs::create_directories(native(link).parent_path());
@@ -170,4 +221,70 @@ std::vector<std::string> searchNames(platform::DosServices& dos, std::string_vie
          error = dos.findNext(record))
         names.emplace_back(record.name);
     return names;
+}
+
+bool underWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
+ExpectedNames& ExpectedNames::alias(char letter, std::string_view relative, const std::string& alias) {
+    auto shortName = volumeShortName(drives_.path(letter, relative));
+    if (!shortName) return *this;
+    // An alias a test writes in lower case (to show that case does not
+    // matter) stands for the short name in lower case.
+    bool lower = std::none_of(alias.begin(), alias.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                 std::any_of(alias.begin(), alias.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (lower)
+        std::transform(shortName->begin(), shortName->end(), shortName->begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    replaced_.emplace_back(alias, *shortName);
+    return *this;
+}
+
+ExpectedNames& ExpectedNames::linuxOnly(const std::string& name) {
+#ifdef _WIN32
+    missing_.push_back(name);
+#else
+    static_cast<void>(name);
+#endif
+    return *this;
+}
+
+std::string ExpectedNames::operator()(const std::string& name) const {
+    for (const auto& [alias, shortName] : replaced_)
+        if (alias == name) return shortName;
+    return name;
+}
+
+std::string ExpectedNames::path(const std::string& dosPath) const {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = dosPath.find('\\', start)) != std::string::npos; start = end + 1)
+        out += (*this)(dosPath.substr(start, end - start)) + '\\';
+    return out + (*this)(dosPath.substr(start));
+}
+
+bool ExpectedNames::has(const std::string& name) const {
+    return std::find(missing_.begin(), missing_.end(), name) == missing_.end();
+}
+
+std::vector<std::string> ExpectedNames::operator()(const std::vector<std::string>& names) const {
+    std::vector<std::string> out;
+    bool moved = false;
+    for (const auto& name : names) {
+        if (!has(name)) continue;
+        out.push_back((*this)(name));
+        moved = moved || out.back() != name;
+    }
+    if (moved) {
+        // Searches give "." and ".." first, then the names in byte order.
+        auto dots = std::find_if(out.begin(), out.end(), [](const std::string& n) { return n != "." && n != ".."; });
+        std::sort(dots, out.end());
+    }
+    return out;
 }

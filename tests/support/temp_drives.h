@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_services.h"
@@ -38,6 +40,8 @@ public:
     void makeDirectory(char letter, std::string_view relative, std::optional<std::time_t> modified = {});
     void makeFile(char letter, std::string_view relative, std::string_view content = {},
                   FileAccess access = FileAccess::Writable, std::optional<std::time_t> modified = {});
+    // A file of `size` bytes that takes no room on the disk.
+    void makeSparseFile(char letter, std::string_view relative, std::uint64_t size);
     // Linux only: Windows lets only some users make links.
     void makeSymlink(char letter, std::string_view relative, const std::string& target);
 
@@ -56,15 +60,54 @@ private:
     std::string drives_;
 };
 
-// Passes over a test that rests on what Linux has and Windows does not:
-// fifos, links that anyone may make, names that differ only in case, and
-// DOS names the DOS view makes itself where a Windows volume gives its own
-// short names. tests/windows/ holds what Windows has in their place.
+// Passes over a test (or, with OnWindows, a case) that rests on what Linux
+// has and Windows does not: fifos, links that anyone may make, names that
+// differ only in case or that Windows refuses. tests/windows/ holds what
+// Windows has in their place.
 #ifdef _WIN32
 #define SKIP_ON_WINDOWS(why) GTEST_SKIP() << (why)
+inline constexpr bool OnWindows = true;
 #else
 #define SKIP_ON_WINDOWS(why) static_cast<void>(0)
+inline constexpr bool OnWindows = false;
 #endif
+
+// Whether the Windows programs run under Wine, which keeps some things its
+// own way: a directory's handle keeps the path it was opened by when another
+// program renames the directory, and a directory held open stays until the
+// handle goes.
+bool underWine();
+
+// The DOS names a test expects, written as the DOS view gives them on Linux,
+// made into what this host gives: where the volume keeps a short name of its
+// own for an entry the DOS view would name itself (Windows), that short name,
+// and an entry the host cannot make (a fifo, a link) is not there. On Linux
+// every name stays as written.
+class ExpectedNames {
+public:
+    explicit ExpectedNames(const TempDrives& drives) : drives_(drives) {}
+
+    // The entry at `relative` on drive `letter`, named `alias` by the DOS view
+    // (an alias in lower case stands for the short name in lower case).
+    ExpectedNames& alias(char letter, std::string_view relative, const std::string& alias);
+    // The DOS name of an entry that only Linux holds.
+    ExpectedNames& linuxOnly(const std::string& name);
+
+    // One name as this host gives it.
+    std::string operator()(const std::string& name) const;
+    // Names in the order of a search, as this host gives them: replaced, the
+    // ones it lacks left out, and put in order again where that changed it.
+    std::vector<std::string> operator()(const std::vector<std::string>& names) const;
+    // A DOS path ("C:\\LONGDI~1\\A.TXT") with each name as this host gives it.
+    std::string path(const std::string& dosPath) const;
+    // Whether the host has the entry so named.
+    bool has(const std::string& name) const;
+
+private:
+    const TempDrives& drives_;
+    std::vector<std::pair<std::string, std::string>> replaced_;
+    std::vector<std::string> missing_;
+};
 
 // The names a directory search gives, in order, until it ends.
 std::vector<std::string> searchNames(platform::DosServices& dos, std::string_view pattern, std::uint8_t mask);
