@@ -54,13 +54,6 @@ std::string volumeShortName(const std::string& path) {
     return text.substr(text.find_last_of("\\/") + 1);
 }
 
-// Wine keeps some things as Linux does: a renamed directory's open handle
-// keeps its old path, and root writes to read-only files.
-bool runningOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 std::uint8_t dosBitsOf(const std::string& path) {
     DWORD attributes = GetFileAttributesW(wide(path).c_str());
     EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
@@ -272,7 +265,7 @@ TEST(WindowsHostFiles, OnlyDiskFilesOpen) {
         EXPECT_EQ(host::openRegularFile(c.path, c.writable, file), c.error) << c.path;
         EXPECT_EQ(file.get() != host::NoHandle, c.error == DosError::None) << c.path;
     }
-    if (!runningOnWine()) {
+    if (!underWine()) {
         host::OwnedHandle file;
         EXPECT_EQ(host::openRegularFile(drives.path('C', "locked.txt"), true, file), DosError::AccessDenied);
     }
@@ -291,7 +284,7 @@ TEST(WindowsHostFiles, AHeldDirectoryIsFoundAgainUnderItsNewName) {
     EXPECT_EQ(path, canonical);
     ASSERT_TRUE(MoveFileExW(wide(drives.path('C', "before")).c_str(), wide(drives.path('C', "after")).c_str(), 0));
     DosError error = host::currentPathOf(held.get(), path);
-    if (runningOnWine()) {
+    if (underWine()) {
         // The handle keeps its old path there, which no longer leads to it.
         EXPECT_EQ(error, DosError::FileNotFound);
     } else {
