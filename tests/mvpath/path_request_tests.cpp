@@ -42,11 +42,17 @@ TEST(MvpathArguments, OptionsAndPaths) {
 }
 
 TEST(MvpathArguments, AnswersErrorsAndStatus) {
-    SKIP_ON_WINDOWS("a host name with a line break in it");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "caf\xc3\xa9 au lait.txt");
-    drives.makeFile('C', "two\nlines");
+    // The name NUL ends are for, with a line break in it, only Linux can hold;
+    // on Windows one with a blank in its place has the same alias.
+    const char* twoLines = OnWindows ? "two lines" : "two\nlines";
+    drives.makeFile('C', twoLines);
+    ExpectedNames names(drives);
+    names.alias('C', twoLines, "TWO_LI~1")
+        .alias('C', "caf\xc3\xa9 au lait.txt", "caf\xc3\xa9" "au~1.txt")
+        .alias('C', "caf\xc3\xa9 au lait.txt", "CAF\xc3\x89" "AU~1.TXT");
     auto setup = platform::openHostDos(drives.drivesText().c_str(), drives.path('C'));
     ASSERT_NE(setup.paths, nullptr) << setup.error;
     struct Case {
@@ -57,15 +63,15 @@ TEST(MvpathArguments, AnswersErrorsAndStatus) {
         int status;
     } cases[] = {
         {"NUL after each answer, a failure between them",
-         {"-z", "TWO_LI~1", "*.TXT", "caf\xc3\xa9" "au~1.txt"},
-         drives.path('C', "two\nlines") + '\0' + drives.path('C', "caf\xc3\xa9 au lait.txt") + '\0',
+         {"-z", names("TWO_LI~1"), "*.TXT", names("caf\xc3\xa9" "au~1.txt")},
+         drives.shownPath('C', twoLines) + '\0' + drives.shownPath('C', "caf\xc3\xa9 au lait.txt") + '\0',
          "mvpath: *.TXT: Bad file name\n", 1},
         // DOS paths are shown in UTF-8; control bytes of a name never reach the terminal.
         {"to DOS", {"--dos", drives.path('C', "caf\xc3\xa9 au lait.txt"), drives.path('C', "new\x1b[2J")},
-         "C:\\CAF\xc3\x89" "AU~1.TXT\n", "mvpath: " + drives.path('C', "new?[2J") + ": Bad file name\n", 1},
+         "C:\\" + names("CAF\xc3\x89" "AU~1.TXT") + "\n", "mvpath: " + drives.path('C', "new?[2J") + ": Bad file name\n", 1},
         // Typed in UTF-8, or the code page 437 bytes of _.TMP as they are.
         {"code page 437 letters", {"C:\\CAF\xc3\x89.TXT", "C:\\CAF\x90.TXT"},
-         drives.path('C', "CAF\xc3\x89.TXT") + "\n" + drives.path('C', "CAF\xc3\x89.TXT") + "\n", "", 0},
+         drives.shownPath('C', "CAF\xc3\x89.TXT") + "\n" + drives.shownPath('C', "CAF\xc3\x89.TXT") + "\n", "", 0},
     };
     for (const auto& c : cases) {
         std::string out, errors;

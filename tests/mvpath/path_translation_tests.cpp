@@ -25,10 +25,12 @@ platform::HostDosSetup openAt(const TempDrives& drives, char letter, std::string
 }
 
 // Host names of every kind the DOS view must give another name, beside
-// names it keeps; in C:\DOCS.
+// names it keeps; in C:\DOCS. Where the volume keeps short names of its own
+// (Windows), the DOS view gives those instead of its aliases.
 struct Named {
     const char* hostName;
-    const char* dosPath;  // code page 437
+    const char* dosPath;               // code page 437
+    const char* linuxOnly = nullptr;   // why Windows holds no such name
 } const Names[] = {
     {"LETTER.TXT", "C:\\DOCS\\LETTER.TXT"},
     {"notes.txt", "C:\\DOCS\\NOTES.TXT"},
@@ -36,22 +38,36 @@ struct Named {
     {"archive.tar.gz", "C:\\DOCS\\ARCHIV~1.GZ"},
     {".profile", "C:\\DOCS\\PROFIL~1"},
     {"README.TXT", "C:\\DOCS\\README.TXT"},
-    {"readme.txt", "C:\\DOCS\\README~1.TXT"},  // the loser of the case clash
-    {"con.txt", "C:\\DOCS\\CON~1.TXT"},
-    {"aux", "C:\\DOCS\\AUX~1"},
-    {"bad\xff\xfe.txt", "C:\\DOCS\\BAD__~1.TXT"},
+    {"readme.txt", "C:\\DOCS\\README~1.TXT", "differs from README.TXT only in case"},  // the loser of the clash
+    {"con.txt", "C:\\DOCS\\CON~1.TXT", "a device name"},
+    {"aux", "C:\\DOCS\\AUX~1", "a device name"},
+    {"bad\xff\xfe.txt", "C:\\DOCS\\BAD__~1.TXT", "bytes that are not UTF-8"},
     {"caf\xc3\xa9.txt", "C:\\DOCS\\CAF\x90.TXT"},            // é has its capital É in code page 437
-    {"line\nbreak", "C:\\DOCS\\LINE_B~1"},
+    {"line\nbreak", "C:\\DOCS\\LINE_B~1", "a line break"},
     {"\xc3\xbc" "ber", "C:\\DOCS\\\x9a" "BER"},              // über
     {"Long Directory", "C:\\DOCS\\LONGDI~1"},
     {"Long Directory/inner file.txt", "C:\\DOCS\\LONGDI~1\\INNERF~1.TXT"},
 };
 
+bool onHost(const Named& named) { return !OnWindows || named.linuxOnly == nullptr; }
+
 void makeNames(TempDrives& drives) {
     drives.addDrive('C');
     drives.makeDirectory('C', "DOCS/Long Directory");
     for (const auto& named : Names)
-        if (std::string(named.hostName) != "Long Directory") drives.makeFile('C', std::string("DOCS/") + named.hostName);
+        if (onHost(named) && std::string(named.hostName) != "Long Directory")
+            drives.makeFile('C', std::string("DOCS/") + named.hostName);
+}
+
+// The DOS names of Names as this host gives them.
+ExpectedNames namesOnHost(const TempDrives& drives) {
+    ExpectedNames names(drives);
+    for (const auto& named : Names) {
+        if (!onHost(named)) continue;
+        std::string dosPath = named.dosPath;
+        names.alias('C', std::string("DOCS/") + named.hostName, dosPath.substr(dosPath.rfind('\\') + 1));
+    }
+    return names;
 }
 
 std::string lowerCased(std::string text) {
@@ -63,47 +79,50 @@ std::string lowerCased(std::string text) {
 }  // namespace
 
 TEST(PathTranslation, RoundTripsOverNamesAndAliases) {
-    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break) and aliases where the volume has short names");
     TempDrives drives;
     makeNames(drives);
+    ExpectedNames names = namesOnHost(drives);
     auto setup = openAt(drives, 'C', "DOCS");
     ASSERT_NE(setup.paths, nullptr);
     for (const auto& named : Names) {
-        std::string hostPath = drives.path('C', std::string("DOCS/") + named.hostName);
-        auto dos = setup.paths->dosPathOf(hostPath);
+        if (!onHost(named)) continue;
+        std::string relative = std::string("DOCS/") + named.hostName;
+        std::string dosPath = names.path(named.dosPath);
+        auto dos = setup.paths->dosPathOf(drives.path('C', relative));
         EXPECT_EQ(dos.error, DosError::None) << named.hostName;
-        EXPECT_EQ(dos.value, named.dosPath) << named.hostName;
-        auto host = setup.paths->hostPathOf(named.dosPath);
-        EXPECT_EQ(host.error, DosError::None) << named.dosPath;
-        EXPECT_EQ(host.value, hostPath) << named.dosPath;
+        EXPECT_EQ(dos.value, dosPath) << named.hostName;
+        auto host = setup.paths->hostPathOf(dosPath);
+        EXPECT_EQ(host.error, DosError::None) << dosPath;
+        EXPECT_EQ(host.value, drives.shownPath('C', relative)) << dosPath;
         // Found without regard to case, as the programs find names.
-        EXPECT_EQ(setup.paths->hostPathOf(lowerCased(named.dosPath)).value, hostPath) << named.dosPath;
+        EXPECT_EQ(setup.paths->hostPathOf(lowerCased(dosPath)).value, drives.shownPath('C', relative)) << dosPath;
     }
 }
 
 TEST(PathTranslation, RelativePathsAndDirectories) {
-    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
     drives.addDrive('D');
     drives.makeDirectory('D', "work");
+    ExpectedNames names = namesOnHost(drives);
+    names.alias('C', "DOCS/Long Directory/inner file.txt", "innerf~1.txt");
     auto setup = openAt(drives, 'C', "DOCS");
     ASSERT_NE(setup.paths, nullptr);
     struct Case {
-        const char* dosPath;
+        std::string dosPath;
         std::string hostPath;
     } cases[] = {
-        {"letter.txt", drives.path('C', "DOCS/LETTER.TXT")},
-        {"LONGDI~1\\innerf~1.txt", drives.path('C', "DOCS/Long Directory/inner file.txt")},
-        {"..\\DOCS\\.\\MYLETT~1.TXT", drives.path('C', "DOCS/My Letter to Bob.txt")},
-        {"LONGDI~1\\..\\..\\..\\DOCS\\NOTES.TXT", drives.path('C', "DOCS/notes.txt")},  // never above the root
-        {"C:NOTES.TXT", drives.path('C', "DOCS/notes.txt")},  // from the drive's current directory
-        {"C:/DOCS/notes.txt", drives.path('C', "DOCS/notes.txt")},
-        {".", drives.path('C', "DOCS")},
-        {"..", drives.path('C')},
-        {"\\", drives.path('C')},
-        {"LONGDI~1\\", drives.path('C', "DOCS/Long Directory")},
-        {"d:work", drives.path('D', "work")},  // another drive starts at its root
+        {"letter.txt", drives.shownPath('C', "DOCS/LETTER.TXT")},
+        {names.path("LONGDI~1\\innerf~1.txt"), drives.shownPath('C', "DOCS/Long Directory/inner file.txt")},
+        {names.path("..\\DOCS\\.\\MYLETT~1.TXT"), drives.shownPath('C', "DOCS/My Letter to Bob.txt")},
+        {names.path("LONGDI~1\\..\\..\\..\\DOCS\\NOTES.TXT"), drives.shownPath('C', "DOCS/notes.txt")},  // never above the root
+        {"C:NOTES.TXT", drives.shownPath('C', "DOCS/notes.txt")},  // from the drive's current directory
+        {"C:/DOCS/notes.txt", drives.shownPath('C', "DOCS/notes.txt")},
+        {".", drives.shownPath('C', "DOCS")},
+        {"..", drives.shownPath('C')},
+        {"\\", drives.shownPath('C')},
+        {names.path("LONGDI~1\\"), drives.shownPath('C', "DOCS/Long Directory")},
+        {"d:work", drives.shownPath('D', "work")},  // another drive starts at its root
     };
     for (const auto& c : cases) {
         auto host = setup.paths->hostPathOf(c.dosPath);
@@ -113,12 +132,12 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
     // Directories back to DOS paths, however the host path is written.
     struct Back {
         std::string hostPath;
-        const char* dosPath;
+        std::string dosPath;
     } back[] = {
         {drives.path('C'), "C:\\"},
         {drives.path('C', "DOCS/"), "C:\\DOCS"},
         {drives.path('C', "DOCS/Long Directory/.."), "C:\\DOCS"},
-        {drives.path('C', "DOCS//Long Directory/."), "C:\\DOCS\\LONGDI~1"},
+        {drives.path('C', "DOCS//Long Directory/."), names.path("C:\\DOCS\\LONGDI~1")},
         {drives.path('D', "work"), "D:\\WORK"},
     };
     for (const auto& b : back) {
@@ -129,56 +148,62 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
 }
 
 TEST(PathTranslation, DeepestDriveAndLinks) {
-    SKIP_ON_WINDOWS("links");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "media/usb/inbox/MAIL.TXT");
     drives.makeDirectory('C', "elsewhere");
-    drives.makeSymlink('C', "elsewhere/to usb", drives.path('C', "media/usb"));
-    drives.makeSymlink('C', "elsewhere/mail link", drives.path('C', "media/usb/inbox/MAIL.TXT"));
+    // Windows lets only some users make links: the cases through them are Linux's.
+    if (!OnWindows) {
+        drives.makeSymlink('C', "elsewhere/to usb", drives.path('C', "media/usb"));
+        drives.makeSymlink('C', "elsewhere/mail link", drives.path('C', "media/usb/inbox/MAIL.TXT"));
+    }
     std::string map = drives.drivesText() + ";F=" + drives.path('C', "media/usb");
     auto setup = platform::openHostDos(map.c_str(), drives.path('C'));
     ASSERT_NE(setup.paths, nullptr) << setup.error;
     struct Case {
         std::string hostPath;
         const char* dosPath;
+        bool throughLink;
     } cases[] = {
-        {drives.path('C', "media/usb/inbox/MAIL.TXT"), "F:\\INBOX\\MAIL.TXT"},
-        {drives.path('C', "media/usb"), "F:\\"},
-        {drives.path('C', "media"), "C:\\MEDIA"},
+        {drives.path('C', "media/usb/inbox/MAIL.TXT"), "F:\\INBOX\\MAIL.TXT", false},
+        {drives.path('C', "media/usb"), "F:\\", false},
+        {drives.path('C', "media"), "C:\\MEDIA", false},
         // A link on the way is followed, as the programs follow their working directory.
-        {drives.path('C', "elsewhere/to usb/inbox"), "F:\\INBOX"},
+        {drives.path('C', "elsewhere/to usb/inbox"), "F:\\INBOX", true},
         // A link as the last component is an entry of its own.
-        {drives.path('C', "elsewhere/mail link"), "C:\\ELSEWH~1\\MAILLI~1"},
+        {drives.path('C', "elsewhere/mail link"), "C:\\ELSEWH~1\\MAILLI~1", true},
     };
     for (const auto& c : cases) {
+        if (OnWindows && c.throughLink) continue;
         auto dos = setup.paths->dosPathOf(c.hostPath);
         EXPECT_EQ(dos.error, DosError::None) << c.hostPath;
         EXPECT_EQ(dos.value, c.dosPath) << c.hostPath;
     }
-    // A link outside every drive names what it points to.
     std::string onlyF = "F=" + drives.path('C', "media/usb");
     auto usb = platform::openHostPaths(onlyF.c_str(), "/");
     ASSERT_NE(usb.paths, nullptr) << usb.error;
-    EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/to usb")).value, "F:\\");
-    EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/mail link")).value, "F:\\INBOX\\MAIL.TXT");
+    if (!OnWindows) {
+        // A link outside every drive names what it points to.
+        EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/to usb")).value, "F:\\");
+        EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "elsewhere/mail link")).value, "F:\\INBOX\\MAIL.TXT");
+    }
     EXPECT_EQ(usb.paths->dosPathOf(drives.path('C', "media/other")).error, DosError::DeviceUnavailable);
 }
 
 TEST(PathTranslation, MissingLastComponentAndFailures) {
-    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
+    ExpectedNames names = namesOnHost(drives);
     auto setup = openAt(drives, 'C', "DOCS");
     ASSERT_NE(setup.paths, nullptr);
     struct ToHost {
-        const char* dosPath;
+        std::string dosPath;
         std::string hostPath;  // empty: refused
         DosError error;
     } toHost[] = {
         // A new file is made under the name as the program gives it.
-        {"C:\\DOCS\\new.txt", drives.path('C', "DOCS/new.txt"), DosError::None},
-        {"LONGDI~1\\NEW", drives.path('C', "DOCS/Long Directory/NEW"), DosError::None},
+        {"C:\\DOCS\\new.txt", drives.shownPath('C', "DOCS/new.txt"), DosError::None},
+        {names.path("LONGDI~1\\NEW"), drives.shownPath('C', "DOCS/Long Directory/NEW"), DosError::None},
         {"C:\\DOCS\\New File.txt", "", DosError::BadFileName},
         {"C:\\DOCS\\NUL", "", DosError::BadFileName},
         {"C:\\DOCS\\*.TXT", "", DosError::BadFileName},
@@ -195,15 +220,17 @@ TEST(PathTranslation, MissingLastComponentAndFailures) {
     }
     struct ToDos {
         std::string hostPath;
-        const char* dosPath;  // empty: refused
+        std::string dosPath;  // empty: refused
         DosError error;
     } toDos[] = {
         {drives.path('C', "DOCS/new.txt"), "C:\\DOCS\\NEW.TXT", DosError::None},
-        {drives.path('C', "DOCS/Long Directory/NEW"), "C:\\DOCS\\LONGDI~1\\NEW", DosError::None},
+        {drives.path('C', "DOCS/Long Directory/NEW"), names.path("C:\\DOCS\\LONGDI~1\\NEW"), DosError::None},
         // Missing and not an 8.3 name: no program could make it.
         {drives.path('C', "DOCS/New File.txt"), "", DosError::BadFileName},
-        // Missing, and its DOS name is another file's.
-        {drives.path('C', "DOCS/letter.txt"), "", DosError::FileExists},
+        // Missing, and its DOS name is another file's; on Windows, which
+        // ignores case, the path names that other file.
+        OnWindows ? ToDos{drives.path('C', "DOCS/letter.txt"), "C:\\DOCS\\LETTER.TXT", DosError::None}
+                  : ToDos{drives.path('C', "DOCS/letter.txt"), "", DosError::FileExists},
         {drives.path('C', "DOCS/nope/x.txt"), "", DosError::PathNotFound},
         {drives.path('C', "DOCS/LETTER.TXT/x"), "", DosError::PathNotFound},
         {"/", "", DosError::DeviceUnavailable},  // outside every drive
@@ -219,15 +246,16 @@ TEST(PathTranslation, MissingLastComponentAndFailures) {
 // The picker and mvpath agree: every file the picker lists, once chosen,
 // leaves a DOS path that mvpath turns into that very host file, and back.
 TEST(PathTranslation, PickerResultNamesTheListedFile) {
-    SKIP_ON_WINDOWS("names Windows refuses (con.txt, bytes that are not UTF-8, a line break)");
     TempDrives drives;
     makeNames(drives);
     drives.makeDirectory('C', "MAIL");
     std::set<std::string> listed;  // the visible files of C:\DOCS: hidden ones are not listed
     for (const auto& named : Names) {
         std::string name = named.hostName;
-        if (name[0] != '.' && name.find('/') == std::string::npos && name != "Long Directory")
-            listed.insert(drives.path('C', "DOCS/" + name));
+        if (!onHost(named) || name.find('/') != std::string::npos || name == "Long Directory") continue;
+        // Hidden: a dot name on Linux, the host's own mark on Windows.
+        bool hidden = OnWindows ? drives.hiddenByHost('C', "DOCS/" + name) : name[0] == '.';
+        if (!hidden) listed.insert(drives.shownPath('C', "DOCS/" + name));
     }
     std::set<std::string> chosen;
     for (std::size_t down = 1; down <= listed.size(); ++down) {
@@ -260,16 +288,18 @@ TEST(PathTranslation, PickerResultNamesTheListedFile) {
 
 // mvpath started outside every drive still answers for what names its drive.
 TEST(PathTranslation, WorkingDirectoryOutsideEveryDrive) {
-    SKIP_ON_WINDOWS("aliases where the volume has short names");
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "My Letter to Bob.txt");
+    ExpectedNames names(drives);
+    names.alias('C', "My Letter to Bob.txt", "MYLETT~1.TXT");
     std::string map = drives.drivesText();
     auto setup = platform::openHostPaths(map.c_str(), "/");
     ASSERT_NE(setup.paths, nullptr) << setup.error;
-    EXPECT_EQ(setup.paths->hostPathOf("C:\\MYLETT~1.TXT").value, drives.path('C', "My Letter to Bob.txt"));
-    EXPECT_EQ(setup.paths->hostPathOf("MYLETT~1.TXT").error, DosError::DeviceUnavailable);
-    EXPECT_EQ(setup.paths->dosPathOf(drives.path('C', "My Letter to Bob.txt")).value, "C:\\MYLETT~1.TXT");
+    EXPECT_EQ(setup.paths->hostPathOf(names.path("C:\\MYLETT~1.TXT")).value,
+              drives.shownPath('C', "My Letter to Bob.txt"));
+    EXPECT_EQ(setup.paths->hostPathOf(names("MYLETT~1.TXT")).error, DosError::DeviceUnavailable);
+    EXPECT_EQ(setup.paths->dosPathOf(drives.path('C', "My Letter to Bob.txt")).value, names.path("C:\\MYLETT~1.TXT"));
     // A wrong map is still the setup's failure.
     auto wrong = platform::openHostPaths("C=relative", drives.path('C'));
     EXPECT_EQ(wrong.paths, nullptr);

@@ -145,6 +145,14 @@ std::string TempDrives::path(char letter, std::string_view relative) const {
     return out;
 }
 
+std::string TempDrives::shownPath(char letter, std::string_view relative) const {
+    std::string out = path(letter, relative);
+#ifdef _WIN32
+    std::replace(out.begin(), out.end(), '/', '\\');
+#endif
+    return out;
+}
+
 void TempDrives::makeDirectory(char letter, std::string_view relative, std::optional<std::time_t> modified) {
     std::string directory = path(letter, relative);
     fs::create_directories(native(directory));
@@ -198,6 +206,19 @@ void TempDrives::makeSymlink(char letter, std::string_view relative, const std::
     std::error_code error;
     fs::create_symlink(native(target), native(link), error);
     if (error) ADD_FAILURE() << "symlink " << link << ": " << error.message();
+}
+
+bool TempDrives::hiddenByHost(char letter, std::string_view relative) const {
+#ifdef _WIN32
+    std::wstring wide = native(path(letter, relative)).wstring();
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) ADD_FAILURE() << "GetFileAttributesW " << path(letter, relative);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+#else
+    static_cast<void>(letter);
+    static_cast<void>(relative);
+    return false;
+#endif
 }
 
 std::optional<std::string> TempDrives::readFile(char letter, std::string_view relative) const {

@@ -35,6 +35,9 @@ public:
 
     // The host path of `relative` on a drive ("" is the drive's directory).
     std::string path(char letter, std::string_view relative = "") const;
+    // The same path as the DOS view shows host paths to users: exactly
+    // path() on Linux, '\\' between names on Windows.
+    std::string shownPath(char letter, std::string_view relative = "") const;
 
     // Parent directories are made as needed. `modified` sets the host mtime.
     void makeDirectory(char letter, std::string_view relative, std::optional<std::time_t> modified = {});
@@ -44,6 +47,10 @@ public:
     void makeSparseFile(char letter, std::string_view relative, std::uint64_t size);
     // Linux only: Windows lets only some users make links.
     void makeSymlink(char letter, std::string_view relative, const std::string& target);
+
+    // Whether the host itself marks the entry hidden (the attribute on
+    // Windows; Linux keeps no such mark apart from the name).
+    bool hiddenByHost(char letter, std::string_view relative) const;
 
     // A host file's content, or none when it is missing.
     std::optional<std::string> readFile(char letter, std::string_view relative) const;
