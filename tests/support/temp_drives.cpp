@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/cp437.h"
 #include "platform/host_dos.h"
 
 namespace fs = std::filesystem;
@@ -67,7 +68,9 @@ std::optional<std::string> volumeShortName(const std::string& path) {
     fs::path shortPath(buffer);
     if (shortPath.filename() == native(path).filename()) return std::nullopt;
     std::u8string text = shortPath.filename().u8string();
-    return std::string(text.begin(), text.end());
+    // In code page 437, as the DOS view gives its names.
+    std::string utf8(text.begin(), text.end()), converted;
+    return platform::utf8ToCp437(utf8, converted) ? converted : utf8;
 #else
     static_cast<void>(path);
     return std::nullopt;

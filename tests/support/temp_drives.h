@@ -67,15 +67,12 @@ private:
     std::string drives_;
 };
 
-// Passes over a test (or, with OnWindows, a case) that rests on what Linux
-// has and Windows does not: fifos, links that anyone may make, names that
-// differ only in case or that Windows refuses. tests/windows/ holds what
-// Windows has in their place.
+// Whether a case that rests on what Linux has and Windows does not (fifos,
+// links that anyone may make, names that differ only in case or that Windows
+// refuses) is passed over. tests/windows/ holds what Windows has in their place.
 #ifdef _WIN32
-#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << (why)
 inline constexpr bool OnWindows = true;
 #else
-#define SKIP_ON_WINDOWS(why) static_cast<void>(0)
 inline constexpr bool OnWindows = false;
 #endif
 
