@@ -168,6 +168,36 @@ assert_screen() {
     done
 }
 
+# The walk of the choose tests, for mvfile and mvfile.exe alike.
+# choose_tree: C:\MAIL, C:\DOCS\LETTER.TXT and C:\README.TXT under $WORK/c,
+# all dated 02-01-95 10:30, so that whole screens can be compared.
+choose_tree() {
+    mkdir -p "$WORK/c/MAIL" "$WORK/c/DOCS"
+    printf 'dear sir\r\n' >"$WORK/c/DOCS/LETTER.TXT"
+    printf 'read me\r\n' >"$WORK/c/README.TXT"
+    touch -d "1995-02-01 10:30" "$WORK/c/MAIL" "$WORK/c/DOCS" "$WORK/c/DOCS/LETTER.TXT" "$WORK/c/README.TXT" "$WORK/c"
+}
+# choose_screen NAME: the file of a screen of the walk (mail, root, docs).
+E2E_SCREENS=$(cd "$(dirname "$0")/../e2e/screens" && pwd)
+choose_screen() { echo "$E2E_SCREENS/choose_$1.screen"; }
+# walk_and_choose: with the picker started in C:\MAIL of the tree, up to
+# C:\, into DOCS, back up with the parent line, into DOCS again, and Enter
+# on LETTER.TXT, each screen compared in full.
+walk_and_choose() {
+    # The highlight starts on the parent line.
+    assert_screen "C:\\MAIL" <"$(choose_screen mail)"
+    keys Enter
+    # C:\ lists drive C, then DOCS, MAIL, README.TXT; the highlight starts on the drive.
+    assert_screen "C:\\" <"$(choose_screen root)"
+    keys Down Enter
+    assert_screen "C:\\DOCS" <"$(choose_screen docs)"
+    keys Enter
+    assert_screen "C:\\ again" <"$(choose_screen root)"
+    keys Down Enter
+    assert_screen "C:\\DOCS again" <"$(choose_screen docs)"
+    keys Down Enter
+}
+
 # assert_same_colours FILE WHAT: waits until the screen, colours included, is
 # the one saved in FILE (by `colours >FILE`).
 same_colours() { colours | cmp -s - "$1"; }

@@ -11,11 +11,7 @@
 setup "$1" picker_exe
 WINE="$(cd "$(dirname "$0")/../../tools" && pwd)/wine-run"
 
-mkdir -p "$WORK/c/MAIL" "$WORK/c/DOCS"
-printf 'dear sir\r\n' >"$WORK/c/DOCS/LETTER.TXT"
-printf 'read me\r\n' >"$WORK/c/README.TXT"
-# Fixed times, so the list can be compared in full.
-touch -d "1995-02-01 10:30" "$WORK/c/MAIL" "$WORK/c/DOCS" "$WORK/c/DOCS/LETTER.TXT" "$WORK/c/README.TXT" "$WORK/c"
+choose_tree
 # The host directory as Wine names it: its Z: drive is the host's root.
 drive_c="Z:$(printf '%s' "$WORK/c" | tr '/' '\\')"
 
@@ -25,100 +21,8 @@ start_mvfile() {
     start_program "trap : INT; cd '$WORK/c/MAIL' && ${WINEPREFIX:+WINEPREFIX='$WINEPREFIX'} MORVEL_DRIVES='C=$drive_c' '$WINE' '$BIN/mvfile.exe'"
 }
 
-cat >"$WORK/mail.screen" <<'SCREEN'
-▒▒ C:\MAIL
- ▒▒▒ C           <disk>
- ►               <root>  02-01-95 10:30
- ◄             <parent>  02-01-95 10:30
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
- Esc=Exit │ Select a file and press ◄┘
-SCREEN
-cat >"$WORK/root.screen" <<'SCREEN'
-▒▒ C:\
- ▒▒▒ C           <disk>
- DOCS         ♦   <dir>  02-01-95 10:30
- MAIL         ♦   <dir>  02-01-95 10:30
- README.TXT           9  02-01-95 10:30
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
- Esc=Exit │ Select a file and press ◄┘
-SCREEN
-cat >"$WORK/docs.screen" <<'SCREEN'
-▒▒ C:\DOCS
- ▒▒▒ C           <disk>
- ►               <root>  02-01-95 10:30
- ◄             <parent>  02-01-95 10:30
- LETTER.TXT          10  02-01-95 10:30
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
- Esc=Exit │ Select a file and press ◄┘
-SCREEN
-
 start_mvfile
-# The highlight starts on the parent line.
-assert_screen "C:\\MAIL" <"$WORK/mail.screen"
-keys Enter
-assert_screen "C:\\" <"$WORK/root.screen"
-keys Down Enter
-assert_screen "C:\\DOCS" <"$WORK/docs.screen"
-keys Enter
-assert_screen "C:\\ again" <"$WORK/root.screen"
-keys Down Enter
-assert_screen "C:\\DOCS again" <"$WORK/docs.screen"
-keys Down Enter
+walk_and_choose
 [ "$(wait_status)" = 0 ] || fail "exit status $(cat "$WORK/status") after a choice"
 [ -f "$WORK/c/MAIL/_.TMP" ] || fail "no _.TMP in the start directory"
 printf 'C:\\DOCS\\LETTER.TXT\r\n' | cmp -s - "$WORK/c/MAIL/_.TMP" || fail "_.TMP holds $(od -c "$WORK/c/MAIL/_.TMP")"
@@ -127,10 +31,10 @@ printf 'C:\\DOCS\\LETTER.TXT\r\n' | cmp -s - "$WORK/c/MAIL/_.TMP" || fail "_.TMP
 rm -f "$WORK/c/MAIL/_.TMP"
 touch -d "1995-02-01 10:30" "$WORK/c/MAIL"
 start_mvfile
-assert_screen "C:\\MAIL, second run" <"$WORK/mail.screen"
+assert_screen "C:\\MAIL, second run" <"$(choose_screen mail)"
 # Ctrl+C is a key the picker passes over, as F5 is; neither ends it.
 keys C-c F5 Down
-assert_screen "C:\\MAIL after Ctrl+C and F5" <"$WORK/mail.screen"
+assert_screen "C:\\MAIL after Ctrl+C and F5" <"$(choose_screen mail)"
 keys Up Escape
 [ "$(wait_status)" = 0 ] || fail "exit status $(cat "$WORK/status") after Esc"
 [ ! -e "$WORK/c/MAIL/_.TMP" ] || fail "_.TMP left after Esc"
