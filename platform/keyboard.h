@@ -39,6 +39,7 @@ inline constexpr std::uint8_t Down = 80;
 inline constexpr std::uint8_t PgDn = 81;
 inline constexpr std::uint8_t Ins = 82;
 inline constexpr std::uint8_t Del = 83;
+inline constexpr std::uint8_t Alt1 = 120;  // Alt+1 to Alt+9 are 120 to 128, Alt+0 129
 }  // namespace scan
 
 // The scan code of the key that types a printable ASCII character on a US

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// What a screen shows, in place of its cells, while its window is smaller
+// than the text screen.
+inline constexpr std::string_view TooSmallNotice = "Please make this window at least 80 x 25";
+
 // The cells behind a text screen as text video memory holds them: two bytes a
 // cell, the rows one after another. Rows and columns are 1-based. Cells off
 // the screen are passed over when written and read as blank ones; a screen

@@ -17,7 +17,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view TooSmallNotice = "Please make this window at least 80 x 25";
 
 void putCapability(const char* name) {
     if (const char* value = terminfoString(name)) putp(value);

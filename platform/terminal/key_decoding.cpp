@@ -19,7 +19,6 @@ constexpr Key Backspace{8, scan::Backspace};
 constexpr Key Tab{9, scan::Tab};
 constexpr Key CtrlBreak{0, scan::Break};
 
-constexpr std::uint8_t AltDigitScan = 120;  // Alt+1 to Alt+9, then Alt+0 at 129
 
 std::optional<Key> functionKey(std::uint32_t code) {
     if (code >= static_cast<std::uint32_t>(KEY_F(1)) && code <= static_cast<std::uint32_t>(KEY_F(10)))
@@ -76,8 +75,8 @@ std::optional<Key> characterKey(std::uint32_t c) {
 // Alt with a letter or a digit gives no character, only the scan code.
 std::optional<Key> altKey(std::uint32_t c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Key{0, scanCodeOf(static_cast<char>(c))};
-    if (c >= '1' && c <= '9') return Key{0, static_cast<std::uint8_t>(AltDigitScan + (c - '1'))};
-    if (c == '0') return Key{0, static_cast<std::uint8_t>(AltDigitScan + 9)};
+    if (c >= '1' && c <= '9') return Key{0, static_cast<std::uint8_t>(scan::Alt1 + (c - '1'))};
+    if (c == '0') return Key{0, static_cast<std::uint8_t>(scan::Alt1 + 9)};
     return std::nullopt;
 }
 

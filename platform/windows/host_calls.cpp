@@ -38,6 +38,16 @@ DosError openToLookAt(const std::string& path, OwnedHandle& handle) {
                   handle);
 }
 
+// Keeps `handle` as `directory` when it leads to a directory. A file where
+// a directory is wanted is "Path not found", as a path through a file is on Linux.
+DosError keepDirectory(OwnedHandle& handle, OwnedHandle& directory) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
+    directory = std::move(handle);
+    return DosError::None;
+}
+
 dos::EntryKind kindOf(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? dos::EntryKind::Directory : dos::EntryKind::File;
 }
@@ -86,12 +96,7 @@ DosError openDirectory(const std::string& path, OwnedHandle& directory) {
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
                             handle);
     if (error != DosError::None) return error;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
-    // A file where a directory is wanted, as a path through a file is on Linux.
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
-    directory = std::move(handle);
-    return DosError::None;
+    return keepDirectory(handle, directory);
 }
 
 namespace {
@@ -341,11 +346,7 @@ DosError holdDirectory(const std::string& path, OwnedHandle& directory) {
     OwnedHandle handle;
     DosError error = openToLookAt(path, handle);
     if (error != DosError::None) return error;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
-    directory = std::move(handle);
-    return DosError::None;
+    return keepDirectory(handle, directory);
 }
 
 namespace {

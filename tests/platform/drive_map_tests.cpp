@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -7,13 +8,34 @@
 
 using namespace platform::dos;
 
+namespace {
+
+struct ParseCase {
+    const char* text;   // null: unset
+    const char* error;  // a part of the error line; "" when sound
+    char letter;
+    const char* root;
+};
+
+void checkParsing(std::span<const ParseCase> cases, HostPathForm form) {
+    for (const auto& c : cases) {
+        const char* label = c.text != nullptr ? c.text : "(unset)";
+        auto result = parseDriveMap(c.text, form);
+        if (*c.error != '\0') {
+            EXPECT_NE(result.error.find(c.error), std::string::npos) << label << ": " << result.error;
+            EXPECT_EQ(result.error.find('\n'), std::string::npos) << label;
+            EXPECT_EQ(result.map.roots, DriveMap{}.roots) << label << ": an error maps no drive";
+            continue;
+        }
+        EXPECT_EQ(result.error, "") << label;
+        EXPECT_EQ(result.map.roots[driveIndex(c.letter)], c.root) << label;
+    }
+}
+
+}  // namespace
+
 TEST(DriveMap, Parsing) {
-    struct Case {
-        const char* text;  // null: unset
-        const char* error;  // a part of the error line; "" when sound
-        char letter;
-        const char* root;
-    } cases[] = {
+    const ParseCase cases[] = {
         {nullptr, "", 'C', "/"},
         {"", "", 'C', "/"},
         {"C=/srv/dos", "", 'C', "/srv/dos"},
@@ -37,18 +59,7 @@ TEST(DriveMap, Parsing) {
         {"C=a\xff\xc2\x9b", "not \"a\\xFF\\xC2\\x9B\"", 0, ""},
         {"C=caf\xc3\xa9", "not \"caf\xc3\xa9\"", 0, ""},
     };
-    for (const auto& c : cases) {
-        const char* label = c.text != nullptr ? c.text : "(unset)";
-        auto result = parseDriveMap(c.text, HostPathForm::Posix);
-        if (*c.error != '\0') {
-            EXPECT_NE(result.error.find(c.error), std::string::npos) << label << ": " << result.error;
-            EXPECT_EQ(result.error.find('\n'), std::string::npos) << label;
-            EXPECT_EQ(result.map.roots, DriveMap{}.roots) << label << ": an error maps no drive";
-            continue;
-        }
-        EXPECT_EQ(result.error, "") << label;
-        EXPECT_EQ(result.map.roots[driveIndex(c.letter)], c.root) << label;
-    }
+    checkParsing(cases, HostPathForm::Posix);
 }
 
 TEST(DriveMap, OnlyTheNamedLettersExist) {
@@ -58,12 +69,7 @@ TEST(DriveMap, OnlyTheNamedLettersExist) {
 }
 
 TEST(DriveMap, WindowsDirectories) {
-    struct Case {
-        const char* text;  // null: unset
-        const char* error;  // a part of the error line; "" when sound
-        char letter;
-        const char* root;
-    } cases[] = {
+    const ParseCase cases[] = {
         {nullptr, "", 'C', "C:/"},
         {"C=D:\\Morvel", "", 'C', "D:/Morvel"},
         {"C=D:/Morvel/", "", 'C', "D:/Morvel"},
@@ -83,17 +89,7 @@ TEST(DriveMap, WindowsDirectories) {
         {"C=\\\\\\server", "the directory of drive C: must be an absolute path", 0, ""},
         {"C=1:\\Morvel", "the directory of drive C: must be an absolute path", 0, ""},
     };
-    for (const auto& c : cases) {
-        const char* label = c.text != nullptr ? c.text : "(unset)";
-        auto result = parseDriveMap(c.text, HostPathForm::Windows);
-        if (*c.error != '\0') {
-            EXPECT_NE(result.error.find(c.error), std::string::npos) << label << ": " << result.error;
-            EXPECT_EQ(result.map.roots, DriveMap{}.roots) << label << ": an error maps no drive";
-            continue;
-        }
-        EXPECT_EQ(result.error, "") << label;
-        EXPECT_EQ(result.map.roots[driveIndex(c.letter)], c.root) << label;
-    }
+    checkParsing(cases, HostPathForm::Windows);
 }
 
 TEST(DriveMap, PathsBelowARoot) {

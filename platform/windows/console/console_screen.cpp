@@ -13,7 +13,6 @@ static_assert(colour::ForegroundBlue == FOREGROUND_BLUE && colour::ForegroundGre
 
 namespace {
 
-constexpr std::string_view TooSmallNotice = "Please make this window at least 80 x 25";
 
 // Rows written by one call: the console limits the size of one block.
 constexpr int RowsPerWrite = 50;

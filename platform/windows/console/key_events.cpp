@@ -42,7 +42,6 @@ constexpr CharacterKey ControlKeys[] = {
     {vk::Back, {8, scan::Backspace}, {8, scan::Backspace}, {127, scan::Backspace}, {0, scan::Backspace}},
 };
 
-constexpr std::uint8_t AltDigitScan = 120;  // Alt+1 to Alt+9, then Alt+0 at 129
 constexpr std::uint8_t AltMinusScan = 130;
 constexpr std::uint8_t AltEqualsScan = 131;
 
@@ -110,8 +109,8 @@ std::optional<Key> altKey(const ConsoleKeyEvent& event) {
         return Key{0, scanFor(event, static_cast<char32_t>(letter))};
     }
     if (vkey >= vk::Digit0 + 1 && vkey <= vk::Digit0 + 9)
-        return Key{0, static_cast<std::uint8_t>(AltDigitScan + (vkey - vk::Digit0 - 1))};
-    if (vkey == vk::Digit0) return Key{0, static_cast<std::uint8_t>(AltDigitScan + 9)};
+        return Key{0, static_cast<std::uint8_t>(scan::Alt1 + (vkey - vk::Digit0 - 1))};
+    if (vkey == vk::Digit0) return Key{0, static_cast<std::uint8_t>(scan::Alt1 + 9)};
     if (vkey == vk::OemMinus) return Key{0, AltMinusScan};
     if (vkey == vk::OemPlus) return Key{0, AltEqualsScan};
     return std::nullopt;
