@@ -41,8 +41,9 @@ EOF
 colours >"$WORK/before"
 T resize-window -t t -x 60 -y 20
 wait_for 'Please make this window at least 80 x 25'
+sent=$(picker_bytes)
 keys Down Enter Escape
-sleep 0.5
+keys_taken "$sent" 5
 T resize-window -t t -x 80 -y 25
 assert_same_colours "$WORK/before" "keys behind the notice changed the screen"
 [ ! -e "$WORK/status" ] || fail "keys behind the notice ended the picker"
