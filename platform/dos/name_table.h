@@ -120,6 +120,11 @@ private:
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.
     void settleNewNames(std::vector<Slot>& unsettled);
+    // Gives each slot its alias of that form where it is free and no other
+    // of `slots` has it too; leaves in `slots` those left without a name,
+    // in the order they came.
+    void giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken);
+    void setDosName(Slot slot, std::string_view dosName);
     void sortByDosName(std::vector<Slot>& slots) const;
     // In the byte order of the host names, which decides between names that clash.
     void sortByHostName(std::vector<Slot>& slots) const;
