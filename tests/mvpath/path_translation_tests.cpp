@@ -305,3 +305,31 @@ TEST(PathTranslation, WorkingDirectoryOutsideEveryDrive) {
     EXPECT_EQ(wrong.paths, nullptr);
     EXPECT_NE(wrong.error.find("MORVEL_DRIVES"), std::string::npos) << wrong.error;
 }
+
+TEST(PathTranslation, AClashNeverTurnsAPathToTheOtherFile) {
+    // "letter 741.txt" and "letter 1130.txt" both have the alias LET~G933.TXT.
+    if (OnWindows) GTEST_SKIP() << "the volume's own short names stand for aliases";
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "letter 741.txt", "741");
+    std::string written = openAt(drives, 'C').paths->dosPathOf(drives.path('C', "letter 741.txt")).value;
+    EXPECT_EQ(written, "C:\\LET~G933.TXT");
+
+    drives.makeFile('C', "letter 1130.txt", "1130");
+    auto paths = openAt(drives, 'C');
+    struct Case {
+        std::string dosPath;
+        std::string hostPath;
+    } cases[] = {
+        // Neither file: the path a new file of that name would have.
+        {written, drives.shownPath('C', "LET~G933.TXT")},
+        {"C:\\LE~YW7QG.TXT", drives.shownPath('C', "letter 741.txt")},
+        {"C:\\LE~37P1R.TXT", drives.shownPath('C', "letter 1130.txt")},
+    };
+    for (const auto& c : cases) {
+        auto host = paths.paths->hostPathOf(c.dosPath);
+        EXPECT_EQ(host.error, DosError::None) << c.dosPath;
+        EXPECT_EQ(host.value, c.hostPath) << c.dosPath;
+    }
+    EXPECT_EQ(paths.paths->hostPathOf("C:\\LET~G933.TXT\\X").error, DosError::PathNotFound);
+}
