@@ -5,10 +5,9 @@
 #include <limits>
 
 #include "platform/cp437.h"
-#include "platform/dos/short_name.h"
-
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos/packed_time.h"
+#include "platform/dos/short_name.h"
 
 namespace platform::dos {
 namespace {

@@ -31,8 +31,11 @@ public:
     // last reading keep their DOS names; the others are settled over the
     // host names in sorted order: a name given before comes back when it is
     // free, then the valid 8.3 names already in upper case, then the other
-    // valid ones, then aliases for the rest. So the same contents always give
-    // the same names, and "README.TXT" keeps its name beside "readme.txt".
+    // valid ones, then aliases for the rest, each made from its host name
+    // alone (short_alias.h). So the same contents always give the same
+    // names, a name needing an alias has the same one beside any others but
+    // the few whose alias is the same, and "README.TXT" keeps its name
+    // beside "readme.txt".
     //
     // Where the volume keeps a short name of its own for an entry (Windows),
     // that is its DOS name when it is a valid one, and it goes before all

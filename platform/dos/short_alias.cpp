@@ -15,7 +15,8 @@ constexpr std::size_t HashedDigits = 4;
 constexpr std::size_t SecondStart = 2;
 constexpr std::size_t SecondDigits = 5;
 constexpr unsigned DigitBits = 5;
-// 32 digits, without I, L, O and U, which read like 1, 1, 0 and V.
+// 32 digits, as Crockford's base 32 has them: no I, L or O, which read
+// like 1 and 0, and no U.
 constexpr char HashDigits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 static_assert(sizeof HashDigits - 1 == 1u << DigitBits);
 

@@ -8,7 +8,7 @@
 
 // How a host name (UTF-8, or any bytes) becomes a DOS name: its own name when
 // it is a valid 8.3 name once converted to code page 437 and upper-cased,
-// otherwise an alias made from the host name alone ("MYL~3KF2.TXT").
+// otherwise an alias made from the host name alone ("MYL~304W.TXT").
 
 namespace platform::dos {
 
@@ -48,18 +48,18 @@ struct AliasBasis {
 AliasBasis aliasBasis(std::string_view hostName);
 
 // An alias depends on the host name alone, so that a DOS path written in one
-// run names the same file in the next, whatever came and went beside it:
-//   Hashed  "MYL~3KF2.TXT": the first 3 characters, '~', 4 characters of the
+// run names the same file in the next, whatever came and went beside it.
+// The two forms, for "My Letter to Bob.txt":
+//   Hashed  "MYL~304W.TXT": the first 3 characters, '~', 4 characters of the
 //           hash (20 bits), the extension. Every name that needs an alias
 //           has this one, unless another name of its directory has it too.
-//   Second  "MY~Q7D0B.TXT": 2 characters, '~', 5 other characters of the
+//   Second  "MY~HAFD8.TXT": 2 characters, '~', 5 other characters of the
 //           hash (25 bits). Taken by every name of a clash of hashed
 //           aliases, so that the clashing alias names no file at all:
-//           a path written before the clash began is refused, never
-//           turned to the other file.
-// The hash digits are 0-9 and the letters but I, L, O and U, which read
-// like digits. The two forms differ in how many characters follow the last
-// '~', so one name's second form is never another's hashed one.
+//           a path written before the clash began names neither file.
+// The hash digits are 0-9 and the letters but I, L, O and U (I, L and O
+// read like digits). The two forms differ in how many characters follow
+// the last '~', so one name's second form is never another's hashed one.
 enum class AliasForm { Hashed, Second };
 std::string aliasOf(const AliasBasis& basis, AliasForm form);
 
