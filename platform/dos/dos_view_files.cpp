@@ -95,6 +95,7 @@ DosError DosView::deleteFile(std::string_view name) {
     if (!dos::isWholePattern(target.value.name)) return DosError::BadFileName;
     auto pattern = dos::fcbPattern(target.value.name);
     const Directory& directory = target.value.directory;
+    if (!dos::hasWildcards(target.value.name)) names_.learn(directory.hostPath, dos::comparableName(target.value.name));
     host::OwnedHandle opened;
     auto names = names_.names(directory.hostPath, opened);
     if (!names.ok()) return names.error;
