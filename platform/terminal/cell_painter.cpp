@@ -132,13 +132,43 @@ std::string CellPainter::endSequences(int terminalRows) const {
     return controls_.plain + controls_.clearScreen + controls_.moveTo(std::max(terminalRows - 1, 0), 0);
 }
 
+std::vector<std::string> fittedLines(std::string_view text, int width, int height) {
+    constexpr char NoBreakSpace = '\xA0';
+    std::vector<std::string> lines;
+    if (width <= 0) return lines;
+    const auto limit = static_cast<std::size_t>(width);
+    std::size_t at = 0;
+    while (at < text.size() && static_cast<int>(lines.size()) < height) {
+        at = text.find_first_not_of(' ', at);
+        if (at == std::string_view::npos) break;
+        std::string_view rest = text.substr(at);
+        std::size_t length = rest.size();
+        if (length > limit) {
+            // The last space that leaves a line within the width; none: the
+            // word alone is too wide and is cut.
+            const std::size_t space = rest.substr(0, limit + 1).find_last_of(' ');
+            length = space == std::string_view::npos || space == 0 ? limit : space;
+        }
+        std::string line(rest.substr(0, length));
+        std::replace(line.begin(), line.end(), NoBreakSpace, ' ');
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(std::move(line));
+        at += length;
+    }
+    return lines;
+}
+
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
     std::string out = plain();
     out += cursor(false);
     out += controls_.clearScreen;
-    const int width = std::clamp(terminalColumns, 0, static_cast<int>(text.size()));
-    out += controls_.moveTo(std::max(terminalRows / 2, 0), (terminalColumns - width) / 2);
-    out += text.substr(0, static_cast<std::size_t>(width));
+    const std::vector<std::string> lines = fittedLines(text, terminalColumns, terminalRows);
+    const int top = (std::max(terminalRows, 0) - static_cast<int>(lines.size())) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int width = static_cast<int>(lines[k].size());
+        out += controls_.moveTo(top + static_cast<int>(k), (terminalColumns - width) / 2);
+        out += lines[k];
+    }
     forget();
     return out;
 }

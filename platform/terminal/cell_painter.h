@@ -29,6 +29,11 @@ struct TerminalControls {
 // and moving the cursor or changing colours only where a cell needs it.
 // Attributes and the cursor position stay as the last cell left them, so
 // the next update goes on from there.
+// The lines of `text` broken at its spaces to be at most `width` wide, at most
+// `height` of them; a word wider than `width` is cut. No-break spaces (A0h)
+// stay inside their lines, as spaces.
+std::vector<std::string> fittedLines(std::string_view text, int width, int height);
+
 class CellPainter {
 public:
     CellPainter(TerminalControls controls, ColourDepth depth);
@@ -53,8 +58,11 @@ public:
     // shell: attributes off, a clear screen, the cursor on the bottom row.
     std::string endSequences(int terminalRows) const;
 
-    // A blank terminal with one line of text in its middle, the cursor
-    // hidden. The cells are repainted in full by the next update.
+    // A blank terminal with the text in its middle, the cursor hidden: the
+    // text broken into lines at its spaces to fit the terminal's width, and
+    // cut only where a single word is wider than the terminal. A no-break
+    // space (byte A0h) joins words that must stay on one line and shows as a
+    // space. The cells are repainted in full by the next update.
     std::string notice(std::string_view text, int terminalRows, int terminalColumns);
 
 private:

@@ -9,12 +9,15 @@
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {
+namespace {
+constexpr Key Esc{27, scan::Esc};
+}
 
 Key CursesKeyboard::readKey() {
     for (;;) {
         // A keyboard that is gone answers Esc, the key that lets a program
         // leave in good order, instead of waiting for ever.
-        if (gone_) return Key{27, scan::Esc};
+        if (gone_) return Esc;
         // Continued after a stop: the terminal was the shell's meanwhile.
         if (takeContinued()) screen_.windowResized();
         if (pending_.empty()) {
@@ -25,8 +28,9 @@ Key CursesKeyboard::readKey() {
         if (pending_.empty()) continue;
         const DecodedKey decoded = decodeKey(pending_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-        // Keys pressed while the notice hides the screen would act unseen.
-        if (decoded.key && screen_.fits()) return *decoded.key;
+        // Keys pressed while the notice hides the screen would act unseen;
+        // only Esc, which the notice offers as the way out, goes through.
+        if (decoded.key && (screen_.fits() || decoded.key->character == Esc.character)) return *decoded.key;
     }
 }
 

@@ -17,6 +17,12 @@
 namespace platform {
 namespace {
 
+// The status bar is the only thing a window of 24 rows, the commonest size,
+// cannot show: such a window leaves it out, and nothing else changes.
+constexpr int FewestRows = ScreenRows - 1;
+
+// Shown while the window is smaller; the way out is always told.
+constexpr std::string_view TooSmallText = "Please make this window at least 80\xA0" "x\xA0" "24 or press Esc to give up";
 
 void putCapability(const char* name) {
     if (const char* value = terminfoString(name)) putp(value);
@@ -45,7 +51,7 @@ void CursesScreen::endSession() {
     restoreCallerScreen();
 }
 
-bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= ScreenRows; }
+bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= FewestRows; }
 
 void CursesScreen::send(const std::string& bytes) {
     std::size_t written = 0;
@@ -104,7 +110,7 @@ void CursesScreen::setCursorShape(CursorShape shape) {
     show(0, 0);
 }
 
-void CursesScreen::showNotice() { send(painter_.notice(TooSmallNotice, LINES, COLS)); }
+void CursesScreen::showNotice() { send(painter_.notice(TooSmallText, LINES, COLS)); }
 
 void CursesScreen::windowResized() {
     // Curses brings its own picture up to date first, so that it has nothing

@@ -181,8 +181,31 @@ TEST(CellPainter, RepaintsEverythingWhenTheTerminalIsNotKnown) {
     EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "") << "second update";
     painter.forget();
     EXPECT_EQ(painter.update(screen.cells, 5, 6, 25, 80), firstPaint()) << "after forget";
-    EXPECT_EQ(painter.notice("Too small", 10, 20), "<0><h><C><6,6>Too small");
+    EXPECT_EQ(painter.notice("Too small", 10, 20), "<0><h><C><5,6>Too small");
     EXPECT_EQ(painter.update(screen.cells, 0, 0, 25, 80), firstPaint()) << "after the notice";
+}
+
+TEST(CellPainter, NoticeLinesFitTheWindow) {
+    const std::string_view text = "Make it 80\xA0" "x\xA0" "24 or press Esc";
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"wide enough for all", 40, 3, {"Make it 80 x 24 or press Esc"}},
+        {"broken at spaces", 16, 3, {"Make it 80 x 24", "or press Esc"}},
+        {"the joined words move together", 12, 4, {"Make it", "80 x 24 or", "press Esc"}},
+        {"a space at the very width", 15, 3, {"Make it 80 x 24", "or press Esc"}},
+        {"too few rows keep the first lines", 12, 2, {"Make it", "80 x 24 or"}},
+        {"a word wider than the window is cut", 5, 9, {"Make", "it", "80 x", "24 or", "press", "Esc"}},
+        {"no room at all", 0, 5, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::fittedLines(text, c.width, c.height), c.lines) << c.name;
+}
+
+TEST(CellPainter, NoticeIsCentredLineByLine) {
+    CellPainter painter(readableControls(), ColourDepth::Sixteen);
+    EXPECT_EQ(painter.notice("one two three", 6, 8), "<0><h><C><3,1>one two<4,2>three");
 }
 
 TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
