@@ -22,6 +22,9 @@ Key CursesKeyboard::readKey() {
         if (takeContinued()) screen_.windowResized();
         if (pending_.empty()) {
             // The program waits for a key: what it drew goes out now, in one piece.
+            // Sent to the background (bg): nothing is drawn or read until
+            // fg, whose continue asks for the repaint.
+            stopWhileInBackground();
             screen_.flush();
             readInputs();
         }
@@ -44,6 +47,7 @@ void CursesKeyboard::readInputs() {
 
 bool CursesKeyboard::takeInput(bool wait) {
     wtimeout(stdscr, wait ? -1 : 0);
+    const int continuesBefore = continueCount();
     errno = 0;
     // Bytes, not characters: the library's own decoding waits for and
     // swallows the bytes behind one that is not UTF-8, keys among them.
@@ -51,7 +55,7 @@ bool CursesKeyboard::takeInput(bool wait) {
     if (result == ERR) {
         // Only an end of input, a hang-up or an I/O error means the keyboard
         // is gone.
-        if (wait && errno != EINTR) gone_ = true;
+        if (wait && errno != EINTR && continueCount() == continuesBefore) gone_ = true;
         return false;
     }
     if (result == KEY_RESIZE) {
