@@ -160,7 +160,7 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
 
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
     std::string out = plain();
-    out += cursor(false);
+    out += visibility(false);
     out += controls_.clearScreen;
     const std::vector<std::string> lines = fittedLines(text, terminalColumns, terminalRows);
     const int top = (std::max(terminalRows, 0) - static_cast<int>(lines.size())) / 2;
@@ -173,14 +173,12 @@ std::string CellPainter::notice(std::string_view text, int terminalRows, int ter
     return out;
 }
 
-std::string CellPainter::cursor(bool visible) {
-    std::string out;
-    if (cursorVisible_ != static_cast<int>(visible)) {
-        out += visible ? controls_.showCursor : controls_.hideCursor;
-        cursorVisible_ = visible;
-    }
-    if (visible) out += moveTo(0, 0);
-    return out;
+std::string CellPainter::visibility(bool visible) {
+    if (cursorVisible_ == static_cast<int>(visible)) return {};
+    cursorVisible_ = visible;
+    return visible ? controls_.showCursor : controls_.hideCursor;
 }
+
+std::string CellPainter::cursor(bool visible, int row, int column) { return visibility(visible) + moveTo(row, column); }
 
 }  // namespace platform

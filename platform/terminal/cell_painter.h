@@ -44,8 +44,10 @@ public:
     std::string update(const std::vector<std::uint8_t>& cells, int first, int end, int terminalRows,
                        int terminalColumns);
 
-    // The cursor: hidden, or shown in the top left corner.
-    std::string cursor(bool visible);
+    // The cursor on the cell at `row` and `column` (0-based), hidden or
+    // shown: a cursor the terminal cannot hide then rests where the user
+    // looks, and screen readers follow it.
+    std::string cursor(bool visible, int row = 0, int column = 0);
 
     // What the terminal shows is no longer known (it was resized, or
     // something else drew on it): the next update clears it and repaints.
@@ -67,6 +69,7 @@ public:
 
 private:
     std::string moveTo(int row, int column);
+    std::string visibility(bool visible);
     std::string changeStyle(const CellStyle& style);
 
     TerminalControls controls_;

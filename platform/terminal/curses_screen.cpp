@@ -77,7 +77,10 @@ void CursesScreen::show(int first, int end) {
 void CursesScreen::flush() {
     if (!pending_ || !fits_) return;
     std::string bytes = painter_.update(cells_.bytes(), pendingFirst_, pendingEnd_, LINES, COLS);
-    bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0);
+    // A cell the window does not show (the status bar's row at 24 rows)
+    // gives the nearest it does.
+    bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0, std::min(cursorRow_, LINES) - 1,
+                             std::min(cursorColumn_, COLS) - 1);
     pending_ = false;
     pendingFirst_ = pendingEnd_ = 0;
     send(bytes);
@@ -100,13 +103,18 @@ void CursesScreen::copyRowsIn(int top, int left, int bottom, int right, const st
 
 void CursesScreen::clear() {
     cells_.clear();
+    cursorRow_ = cursorColumn_ = 1;
     show(0, cells_.count());
 }
 
 void CursesScreen::setCursorShape(CursorShape shape) {
-    // The text cursor never leaves row 1, column 1: only the screen clear
-    // places it, and it puts it there.
     cursor_ = shape;
+    show(0, 0);
+}
+
+void CursesScreen::placeCursor(int row, int column) {
+    cursorRow_ = std::clamp(row, 1, rows_);
+    cursorColumn_ = std::clamp(column, 1, ScreenColumns);
     show(0, 0);
 }
 

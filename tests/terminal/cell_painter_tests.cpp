@@ -208,7 +208,9 @@ TEST(CellPainter, NoticeIsCentredLineByLine) {
     EXPECT_EQ(painter.notice("one two three", 6, 8), "<0><h><C><3,1>one two<4,2>three");
 }
 
-TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
+// Shown or hidden, the cursor goes back to its cell after every update: a
+// terminal that cannot hide it shows it there, and screen readers read there.
+TEST(CellPainter, CursorRestsOnItsCell) {
     CellPainter painter(readableControls(), ColourDepth::Sixteen);
     Screen screen;
     painter.update(screen.cells, 0, 0, 25, 80);
@@ -220,7 +222,9 @@ TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
     EXPECT_EQ(painter.cursor(false), "<h>");
     screen.write(4, 5, "y", 0x07);
     painter.update(screen.cells, 0, 2000, 25, 80);
-    EXPECT_EQ(painter.cursor(false), "");
+    EXPECT_EQ(painter.cursor(false, 5, 0), "<6,1>") << "hidden, on the start of row 6";
+    EXPECT_EQ(painter.cursor(false, 5, 0), "");
+    EXPECT_EQ(painter.cursor(false, 5, 40), "<6,41>");
 }
 
 TEST(CellPainter, ColoursGoInOneSelectionWhereTheTerminalTakesIt) {
