@@ -49,6 +49,10 @@ bool useUtf8() {
 }
 
 ColourDepth colourDepth() {
+    // The user's wish for no colour at all, whatever the terminal has: the
+    // screen shows as on a terminal without colours, in its own default ones.
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour != nullptr && *noColour != '\0') return ColourDepth::None;
     const int colours = tigetnum("colors");
     if (!hasCapability("setaf") || !hasCapability("setab")) return ColourDepth::None;
     if (colours >= 16) return ColourDepth::Sixteen;
