@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -29,17 +28,22 @@ std::string joinedSelections(const std::string& first, const std::string& second
 
 }  // namespace
 
-CellPainter::CellPainter(TerminalControls controls, ColourDepth depth)
-    : controls_(std::move(controls)), depth_(depth) {}
+CellPainter::CellPainter(TerminalControls controls, ColourDepth depth, GlyphTable glyphs)
+    : controls_(std::move(controls)), depth_(depth), glyphs_(std::move(glyphs)) {
+    for (const Glyph& glyph : glyphs_) usesAlternate_ = usesAlternate_ || glyph.alternate;
+}
 
 void CellPainter::forget() {
     known_ = false;
+    alternate_ = -1;
     row_ = column_ = -1;
     styleKnown_ = false;
     cursorVisible_ = -1;
 }
 
 std::string CellPainter::plain() {
+    // Some terminals leave the alternate set with the attributes, some not.
+    alternate_ = -1;
     styleKnown_ = true;
     style_ = CellStyle{DefaultColour, DefaultColour, false, false, false};
     return controls_.plain;
@@ -55,6 +59,12 @@ std::string CellPainter::moveTo(int row, int column) {
     // The start of the next row: carriage return and one line down.
     if (row == fromRow + 1 && fromRow >= 0 && column == 0 && !controls_.down.empty()) return "\r" + controls_.down;
     return controls_.moveTo(row, column);
+}
+
+std::string CellPainter::characterSet(bool alternate) {
+    if (!usesAlternate_ || alternate_ == static_cast<int>(alternate)) return {};
+    alternate_ = alternate;
+    return alternate ? controls_.enterAlternate : controls_.exitAlternate;
 }
 
 std::string CellPainter::changeStyle(const CellStyle& style) {
@@ -84,6 +94,7 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
     std::string out;
     if (!known_) {
         out += plain();
+        if (usesAlternate_) out += controls_.enableAlternate;
         out += controls_.clearScreen;
         row_ = column_ = -1;
         shown_.assign(static_cast<std::size_t>(total), Unknown);
@@ -118,7 +129,9 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
             out += moveTo(index / ScreenColumns, index % ScreenColumns);
             out += changeStyle(wanted);
             const std::uint32_t cell = cellAt(cells, index);
-            appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(cell & 0xFF)));
+            const Glyph& glyph = glyphs_[cell & 0xFF];
+            out += characterSet(glyph.alternate);
+            out += glyph.bytes;
             shown_[static_cast<std::size_t>(index)] = cell;
             // At the right margin terminals differ on where the cursor stands.
             if (++column_ >= terminalColumns) row_ = column_ = -1;
@@ -129,7 +142,8 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
 }
 
 std::string CellPainter::endSequences(int terminalRows) const {
-    return controls_.plain + controls_.clearScreen + controls_.moveTo(std::max(terminalRows - 1, 0), 0);
+    return controls_.plain + (usesAlternate_ ? controls_.exitAlternate : std::string()) + controls_.clearScreen +
+           controls_.moveTo(std::max(terminalRows - 1, 0), 0);
 }
 
 std::vector<std::string> fittedLines(std::string_view text, int width, int height) {
@@ -160,6 +174,7 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
 
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
     std::string out = plain();
+    out += characterSet(false);
     out += visibility(false);
     out += controls_.clearScreen;
     const std::vector<std::string> lines = fittedLines(text, terminalColumns, terminalRows);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/glyph_table.h"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ struct TerminalControls {
     std::string clearScreen;
     std::string down;  // one row down, in the same column (empty: not known)
     std::string hideCursor, showCursor;
+    // The alternate character set: made ready, entered, left.
+    std::string enableAlternate, enterAlternate, exitAlternate;
     bool lastCellScrolls = false;  // writing the bottom right cell scrolls the screen
 };
 
@@ -36,7 +39,7 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
 
 class CellPainter {
 public:
-    CellPainter(TerminalControls controls, ColourDepth depth);
+    CellPainter(TerminalControls controls, ColourDepth depth, GlyphTable glyphs = utf8Glyphs());
 
     // The bytes that make the terminal, `terminalRows` by `terminalColumns`,
     // show rows of 80 cells (2 bytes a cell) in its top rows, looking only
@@ -70,6 +73,7 @@ public:
 private:
     std::string moveTo(int row, int column);
     std::string visibility(bool visible);
+    std::string characterSet(bool alternate);
     std::string changeStyle(const CellStyle& style);
 
     TerminalControls controls_;
@@ -80,6 +84,9 @@ private:
     bool styleKnown_ = false;
     CellStyle style_{};
     int cursorVisible_ = -1;  // -1 not known
+    GlyphTable glyphs_;
+    bool usesAlternate_ = false;  // some glyph is in the alternate set
+    int alternate_ = -1;          // the alternate set is in use; -1 not known
 };
 
 }  // namespace platform

@@ -43,6 +43,7 @@ void CursesScreen::endSession() {
     disarmTerminalRestore();
     // Curses does not know what the painter left set; the cursor may be hidden.
     putCapability("sgr0");
+    putCapability("rmacs");
     putCapability("cnorm");
     std::fflush(stdout);
     endwin();

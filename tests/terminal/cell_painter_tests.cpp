@@ -208,6 +208,24 @@ TEST(CellPainter, NoticeIsCentredLineByLine) {
     EXPECT_EQ(painter.notice("one two three", 6, 8), "<0><h><C><3,1>one two<4,2>three");
 }
 
+// Glyphs of the alternate character set go between its enter and exit
+// sequences, each sent only where the set changes.
+TEST(CellPainter, AlternateCharacterSetOnlyWhereNeeded) {
+    TerminalControls controls = readableControls();
+    controls.enableAlternate = "<E>";
+    controls.enterAlternate = "<(>";
+    controls.exitAlternate = "<)>";
+    auto ascii = [](char32_t) { return std::string(); };
+    CellPainter painter(controls, ColourDepth::Sixteen,
+                        platform::localGlyphs(ascii, "aaxxqq"));
+    Screen screen;
+    const std::string first = painter.update(screen.cells, 0, 0, 25, 80);
+    EXPECT_EQ(first.substr(0, 9), "<0><E><C>");
+    screen.write(1, 1, "\xB1\xB1x\xB3\xC4 ", 0x07);
+    EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "<H><(>aa<)>x<(>xq");
+    EXPECT_EQ(painter.notice("Small", 3, 10), "<0><)><h><C><2,3>Small");
+}
+
 // Shown or hidden, the cursor goes back to its cell after every update: a
 // terminal that cannot hide it shows it there, and screen readers read there.
 TEST(CellPainter, CursorRestsOnItsCell) {
