@@ -8,6 +8,7 @@
 #include "picker/screen_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/process.h"
 
 namespace picker {
 namespace {
@@ -248,7 +249,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         drawStatusBar(screen);
         // The busy mark is seen while the list is built, however long that takes.
         screen.present();
-        listCurrentDirectory(dos, state);
+        platform::runLongStep([&] { listCurrentDirectory(dos, state); });
         drawTitleBarPath(screen, dos.currentDirectory());
         clearListArea(screen);
         hideCursor(screen);
@@ -260,11 +261,15 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         std::int16_t choice = state.List.EntryCount;
         // A change of drive or directory may wait on a slow disk already:
         // the busy mark is up before it starts.
+        Outcome outcome = Outcome::Leave;
         if (entryKind(state.List.Entries[choice - 1]) != EntryKind::File) {
             drawTitleBarBusy(screen);
             screen.present();
+            platform::runLongStep([&] { outcome = actOnEntry(dos, state, choice); });
+        } else {
+            outcome = actOnEntry(dos, state, choice);
         }
-        if (actOnEntry(dos, state, choice) == Outcome::Leave) break;
+        if (outcome == Outcome::Leave) break;
         state.PickKey = FreshMode;
     }
 
