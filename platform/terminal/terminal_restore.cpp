@@ -116,7 +116,12 @@ void stopFromSignal(int signal) {
     errno = savedErrno;
 }
 
-bool inForeground() { return tcgetpgrp(restoreFd) == getpgrp(); }
+// A terminal that is not the controlling one (a program started with
+// setsid) has no foreground to leave: the program counts as in it.
+bool inForeground() {
+    const pid_t foreground = tcgetpgrp(restoreFd);
+    return foreground <= 0 || foreground == getpgrp();
+}
 
 void takeFromSignal(int) {
     const int savedErrno = errno;
@@ -194,7 +199,9 @@ int continueCount() { return continues; }
 void stopWhileInBackground() {
     // As the system stops a background job that reads its terminal; the
     // library, once interrupted there, gives up on the read instead.
-    while (armed && !inForeground()) kill(0, SIGTTIN);
+    // Once: in a group the system will not stop (an orphaned one), the read
+    // that follows fails and ends the program as a keyboard that is gone.
+    if (armed && !inForeground()) kill(0, SIGTTIN);
 }
 
 void disarmTerminalRestore() { armed = 0; }
