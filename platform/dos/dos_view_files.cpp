@@ -215,6 +215,11 @@ DosError DosView::lockFile(FileHandle handle) {
     return DosError::None;
 }
 
+LockHolder DosView::lockHolder(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    return open == nullptr ? LockHolder::Nobody : host::lockHolderOf(open->handle());
+}
+
 DosResult<FileHandle> DosView::openForReading(std::string_view name) {
     auto located = locateFile(name);
     if (!located.ok()) return {0, located.error};
