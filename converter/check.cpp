@@ -13,22 +13,27 @@ public:
     NotedStops(platform::RehearsedDos& dos, LineWriter& out) : dos_(dos), out_(out) {}
 
     void failed(const RunFailure& failure) override {
-        ++count_;
         platform::Refusal refusal = dos_.lastRefusal();
-        if (out_.column() != 1) out_.endLine();
-        out_.text("Would stop: ");
-        out_.text(platform::errorText(failure.error));
-        out_.text(" in module MVCVT190 at address ");
-        out_.line(location(failure.step));
-        if (!refusal.why.empty()) out_.line("  (" + refusal.why + ")");
+        tell(failure, refusal.why);
         if (!refusal.carriedOn) {
             out_.line("  (the check cannot look past this stop)");
             throw failure;
         }
     }
+    void found(const RunFailure& failure, std::string_view why) override { tell(failure, why); }
     int count() const { return count_; }
 
 private:
+    void tell(const RunFailure& failure, std::string_view why) {
+        ++count_;
+        if (out_.column() != 1) out_.endLine();
+        out_.text("Would stop: ");
+        out_.text(platform::errorText(failure.error));
+        out_.text(" in module MVCVT190 at address ");
+        out_.line(location(failure.step));
+        if (!why.empty()) out_.line("  (" + std::string(why) + ")");
+    }
+
     platform::RehearsedDos& dos_;
     LineWriter& out_;
     int count_ = 0;

@@ -22,6 +22,12 @@ public:
     // Returns to go on past the step as if it had been done; throws the
     // RunFailure to end the walk there.
     virtual void failed(const RunFailure& failure) = 0;
+    // A failure the walk finds itself, with no platform call: the walk goes
+    // on from there by itself when this returns. `why` in plain words.
+    virtual void found(const RunFailure& failure, std::string_view why) {
+        static_cast<void>(why);
+        failed(failure);
+    }
 };
 
 // A run's answer: its first failed step is its last.
@@ -52,7 +58,7 @@ struct Walk {
         if (error != platform::DosError::None) failures.failed({error, step});
     }
     // A failure the walk finds itself, without a platform call.
-    void fail(platform::DosError error, Step step) { failures.failed({error, step}); }
+    void fail(platform::DosError error, Step step, std::string_view why) { failures.found({error, step}, why); }
 
     // Record n (counted from 1) of a file of such records. What lies past
     // the end of the file, or was not read, reads as zero bytes.

@@ -60,7 +60,7 @@ void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t c
                              fitting * std::uint32_t{NewHeaderRecordLength}),
                  Step::WriteNewRecord);
         if (fitting < records) {
-            walk.fail(DosError::DiskFull, Step::WriteNewRecord);
+            walk.fail(DosError::DiskFull, Step::WriteNewRecord, "the new header file would pass 4 GiB, which a DOS file cannot");
             return;  // nothing more fits
         }
     }
@@ -98,7 +98,7 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
     // The name comes from a record: it must not steer the deletes and renames
     // below to files outside the data directory.
     if (!isPlainFileName(baseName)) {
-        walk.fail(DosError::BadFileName, Step::CheckBaseName);
+        walk.fail(DosError::BadFileName, Step::CheckBaseName, "the base name is not a plain file name");
         return;  // no file of this area may be touched
     }
 
