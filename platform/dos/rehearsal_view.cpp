@@ -99,7 +99,14 @@ DosError RehearsalView::refuse(DosError error, std::string why, bool carriedOn) 
 
 DosResult<RehearsalView::Place> RehearsalView::placeOf(std::string_view name) {
     auto hostPath = paths_.hostPathOf(name);
-    if (!hostPath.ok()) return {{}, hostPath.error};
+    if (!hostPath.ok()) {
+        // The error the view's own file calls give for such a name, which
+        // the path translation may name otherwise.
+        auto opened = view_->openForReading(name);
+        if (opened.ok()) view_->closeFile(opened.value);
+        bool named = opened.error != DosError::None && opened.error != DosError::FileNotFound;
+        return {{}, named ? opened.error : hostPath.error};
+    }
     Place place;
     place.hostPath = hostPath.value;
     std::size_t slash = place.hostPath.find_last_of("/\\");
