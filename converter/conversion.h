@@ -11,7 +11,9 @@
 // The steps of a conversion, whoever carries them out. A run gives them the
 // DOS view and ends at the first failed step; the check gives them a view
 // that changes nothing and notes each failed step, then goes on as if it had
-// been done. The walk does not know which: the steps are the same.
+// been done. The walk does not know which: the steps are the same. Another
+// tool over an installation (a resume, a verify) brings its own services and
+// its own answer to a failed step, never a copy of the steps.
 
 namespace converter {
 
