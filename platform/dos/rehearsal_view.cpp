@@ -34,6 +34,7 @@ RoomLedger::Disk* RoomLedger::diskOf(const std::string& directory) {
     host::HostRoom room;
     if (host::roomOf(directory, room) != DosError::None || room.blockSize == 0) {
         devices_[directory] = ~0ull;
+        uncounted_.insert(directory);
         return nullptr;
     }
     devices_[directory] = room.device;
@@ -90,7 +91,12 @@ RehearsalView::RehearsalView(std::unique_ptr<DosServices> view, PathTranslator& 
     for (const std::string& line : host::unaskedQuestions()) unasked_.insert(line);
 }
 
-std::vector<std::string> RehearsalView::unasked() { return {unasked_.begin(), unasked_.end()}; }
+std::vector<std::string> RehearsalView::unasked() {
+    std::vector<std::string> lines(unasked_.begin(), unasked_.end());
+    for (const std::string& directory : room_.uncounted())
+        lines.push_back("the free room of " + host::hostPathAsShown(directory) + " (the system would not tell)");
+    return lines;
+}
 
 DosError RehearsalView::refuse(DosError error, std::string why, bool carriedOn) {
     last_ = {std::move(why), carriedOn};

@@ -34,6 +34,8 @@ public:
     void giveEntry(const std::string& directory);
     // Bytes rounded up to the directory's file system's blocks.
     std::uint64_t rounded(const std::string& directory, std::uint64_t bytes);
+    // The directories whose room the host would not tell: not counted.
+    const std::set<std::string>& uncounted() const { return uncounted_; }
 
 private:
     struct Disk {
@@ -44,6 +46,7 @@ private:
     Disk* diskOf(const std::string& directory);
     std::map<std::string, std::uint64_t> devices_;  // directory -> device; absent: not asked yet
     std::map<std::uint64_t, Disk> disks_;
+    std::set<std::string> uncounted_;
 };
 
 class RehearsalView final : public RehearsedDos {
