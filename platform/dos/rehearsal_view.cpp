@@ -171,17 +171,15 @@ DosError RehearsalView::deleteFile(std::string_view name) {
         return refuse(DosError::BadFileName, "the check deletes one file by its name only", false);
     Shadow& shadow = shadowOf(place.value, name);
     std::string shown(lastPartOf(name));
-    // What a delete sees: ordinary and read-only files. Carried on as if the
-    // user had taken the file away, so that the steps after it are checked too.
-    DosError refused = DosError::None;
+    // Carried on as if the user had taken the file away, so that the steps
+    // after it are checked too.
+    DosError refused = shadow.present ? deleteRefusal(shadow.attribute) : DosError::FileNotFound;
     std::string why;
-    if (!shadow.present || (shadow.attribute & (AttrHidden | AttrSystem | AttrDirectory | AttrVolume))) {
-        refused = DosError::FileNotFound;
-        if (shadow.present) why = shown + " is hidden, a system file or no file, which a delete does not see";
-    } else if (shadow.attribute & AttrReadOnly) {
-        refused = DosError::AccessDenied;
+    if (shadow.present && refused == DosError::FileNotFound) {
+        why = shown + " is hidden, a system file or no file, which a delete does not see";
+    } else if (refused == DosError::AccessDenied) {
         why = shown + " is read-only";
-    } else {
+    } else if (refused == DosError::None) {
         refused = host::probeRemoveEntry(place.value.directory, shadow.source.empty() ? "" : shadow.hostPath, why);
         // The last link gone frees the file's room; another link keeps it.
         if (refused == DosError::None && shadow.links <= 1) {
@@ -209,7 +207,7 @@ DosError RehearsalView::renameFile(std::string_view from, std::string_view to) {
     std::string why;
     // Never replace: a read-only file there is refused as any write to it is.
     if (taken.present) {
-        refused = (taken.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
+        refused = takenNameRefusal(taken.attribute);
         why = std::string(lastPartOf(to)) + " is there already";
     } else {
         refused = host::probeRemoveEntry(source.value.directory, moved.source.empty() ? "" : moved.hostPath, why);
@@ -271,7 +269,7 @@ DosResult<FileHandle> RehearsalView::openFile(std::string_view name) {
         real = opened.value;
     }
     // A read-only file opens for reading only, and its writes are refused.
-    bool readOnly = (shadow.attribute & AttrReadOnly) != 0;
+    bool readOnly = opensReadOnly(shadow.attribute);
     opens_[slot] = {true, place.value.key, real, readOnly};
     FileHandle handle = static_cast<FileHandle>(FirstHandle + slot);
     if (!readOnly && !shadow.source.empty()) {
