@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "converter/conversion.h"
 #include "converter/error_report.h"
 #include "converter/header_file.h"
 #include "converter/line_writer.h"
@@ -21,9 +22,9 @@ using platform::FileHandle;
 constexpr std::string_view ConfigFileName = "MORVEL.CFG";
 constexpr std::string_view AreaListName = "MORVEL.ARE";
 
-void writeConfigRecord(DosServices& dos, FileHandle file, const ConfigRecord& config) {
-    must(dos.writeAt(file, 0, config.bytes.data(), ConfigRecordLength), Step::WriteConfig);
-    must(dos.closeFile(file), Step::CloseConfig);
+void writeConfigRecord(Walk& walk, FileHandle file, const ConfigRecord& config) {
+    walk.must(walk.dos.writeAt(file, 0, config.bytes.data(), ConfigRecordLength), Step::WriteConfig);
+    walk.must(walk.dos.closeFile(file), Step::CloseConfig);
 }
 
 void showUpdatedConfig(LineWriter& out, const ConfigRecord& config) {
@@ -34,22 +35,23 @@ void showUpdatedConfig(LineWriter& out, const ConfigRecord& config) {
     out.endLine();
 }
 
-void areaPass(DosServices& dos, LineWriter& out, std::string_view dataPath, const std::string& areaListName) {
-    FileHandle areaList = must(dos.openFile(areaListName), Step::OpenAreaList);
-    std::uint32_t count = recordCount(must(dos.fileLength(areaList), Step::AreaListLength), AreaRecordLength);
+void areaPass(Walk& walk, std::string_view dataPath, const std::string& areaListName) {
+    DosServices& dos = walk.dos;
+    FileHandle areaList = walk.must(dos.openFile(areaListName), Step::OpenAreaList);
+    std::uint32_t count = recordCount(walk.must(dos.fileLength(areaList), Step::AreaListLength), AreaRecordLength);
     // The header files converted so far, by base name upper-cased as DOS
     // compares names: a second pass over one of them would take its new
     // records for old ones and delete the backup of the first.
     std::vector<std::string> converted;
     for (std::uint32_t i = 1; i <= count; ++i) {
-        AreaRecord area = readRecord<AreaRecord>(dos, areaList, i, Step::ReadArea);
+        AreaRecord area = walk.record<AreaRecord>(areaList, i, Step::ReadArea);
         std::string_view baseName = baseNameOf(area);
         std::string key = platform::dos::upperCased(baseName);
         if (std::ranges::find(converted, key) != converted.end()) {
-            writeAreaLine(out, "Already converted: ", area, areaFileName(dataPath, baseName, HeaderExtension));
+            writeAreaLine(walk.out, "Already converted: ", area, areaFileName(dataPath, baseName, HeaderExtension));
             continue;
         }
-        convertHeaderFile(dos, out, dataPath, area);
+        convertHeaderFile(walk, dataPath, area);
         converted.push_back(std::move(key));
     }
     dos.closeAll();
@@ -64,28 +66,56 @@ void showClosingLines(LineWriter& out) {
     out.line("You can now run Morvel v1.9?.");
 }
 
-// The three normal ends return; a failed step leaves by RunFailure.
-void convert(DosServices& dos, LineWriter& out) {
+// Held from before the guard is read to the end of the run: a second run
+// started meanwhile is refused here instead of passing the guard too.
+void lockConfigFile(Walk& walk, FileHandle configFile) {
+    platform::DosError locked = walk.dos.lockFile(configFile);
+    if (locked == platform::DosError::None) return;
+    switch (walk.dos.lockHolder(configFile)) {
+    case platform::LockHolder::NoLocking:
+        // Refusing here would make the converter useless on such a file
+        // system; the user is told what is not guarded instead.
+        walk.notice("mvcvt190: the file system of MORVEL.CFG cannot lock files, so nothing keeps a second "
+                    "conversion from starting meanwhile; make sure only this one runs");
+        return;
+    case platform::LockHolder::Readers:
+        walk.notice("mvcvt190: a check (mvcvt190 --check) is reading this installation; nothing was changed. "
+                    "Run again when it has finished.");
+        break;
+    case platform::LockHolder::Writer:
+        walk.notice("mvcvt190: another conversion of this installation is running; nothing was changed. "
+                    "Wait for it and look at its output.");
+        break;
+    case platform::LockHolder::Nobody:
+        break;
+    }
+    walk.must(locked, Step::OpenConfig);
+}
+
+}  // namespace
+
+// The three normal ends return; a failed step goes to the walk's failures.
+WalkEnd walkConversion(Walk& walk) {
+    DosServices& dos = walk.dos;
+    LineWriter& out = walk.out;
     if (!dos.fileExists(ConfigFileName)) {
         out.text(ConfigFileName);
         out.line(" not found");
-        return;
+        return WalkEnd::NoConfigFile;
     }
-    FileHandle configFile = must(dos.openFile(ConfigFileName), Step::OpenConfig);
-    // Held from before the guard is read to the end of the run: a second run
-    // started meanwhile is refused here instead of passing the guard too.
-    must(dos.lockFile(configFile), Step::OpenConfig);
-    ConfigRecord config = readRecord<ConfigRecord>(dos, configFile, 1, Step::ReadConfig);
+    FileHandle configFile = walk.must(dos.openFile(ConfigFileName), Step::OpenConfig);
+    lockConfigFile(walk, configFile);
+    ConfigRecord config = walk.record<ConfigRecord>(configFile, 1, Step::ReadConfig);
     if (isConverted(config)) {
         out.line("Delete this utility, it can only be used once!");
         dos.closeAll();
-        return;
+        return WalkEnd::AlreadyConverted;
     }
     // Stamped before the first area is touched: an interrupted run is never
     // resumed, since a second pass over a header file would take its new
     // records for old ones.
     updateConfigRecord(config);
-    writeConfigRecord(dos, configFile, config);
+    writeConfigRecord(walk, configFile, config);
     showUpdatedConfig(out, config);
 
     std::string dataPath(trimmed(config.text(DataPathField)));
@@ -93,16 +123,17 @@ void convert(DosServices& dos, LineWriter& out) {
     out.text("Reading: ");
     out.line(areaListName);
     out.endLine();
-    areaPass(dos, out, dataPath, areaListName);
+    areaPass(walk, dataPath, areaListName);
     showClosingLines(out);
+    return WalkEnd::Finished;
 }
 
-}  // namespace
-
-int runConverter(DosServices& dos, platform::Console& console) {
+int runConverter(DosServices& dos, platform::Console& console, const Notice& notice) {
     LineWriter out(console);
+    EndAtFirstFailure failures;
+    Walk walk{dos, out, failures, notice ? notice : Notice([](std::string_view) {})};
     try {
-        convert(dos, out);
+        walkConversion(walk);
         return ExitNormal;
     } catch (const RunFailure& failure) {
         // Nothing is undone: every file stays as the failed step left it.

@@ -42,17 +42,6 @@ struct RunFailure {
     Step step;
 };
 
-// The value of a platform call, or the end of the run at `step`.
-template <class T>
-T must(const platform::DosResult<T>& result, Step step) {
-    if (!result.ok()) throw RunFailure{result.error, step};
-    return result.value;
-}
-
-inline void must(platform::DosError error, Step step) {
-    if (error != platform::DosError::None) throw RunFailure{error, step};
-}
-
 // A line end, the error text, " in module MVCVT190 at address ", the location, a line end.
 void writeErrorReport(platform::Console& console, const RunFailure& failure);
 

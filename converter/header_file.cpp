@@ -17,8 +17,8 @@ using platform::FileHandle;
 
 // Leftovers of an earlier attempt go first: the work file must start empty,
 // and the backup name must be free for the rename.
-void removeLeftover(DosServices& dos, const std::string& name, Step step) {
-    if (dos.fileExists(name)) must(dos.deleteFile(name), step);
+void removeLeftover(Walk& walk, const std::string& name, Step step) {
+    if (walk.dos.fileExists(name)) walk.must(walk.dos.deleteFile(name), step);
 }
 
 // What the work file will hold; a file cannot grow past 4 GB.
@@ -32,7 +32,7 @@ std::uint32_t workFileLength(std::uint32_t count) {
 // in memory, by its conversion.
 constexpr std::uint32_t BatchRecords = 512;
 
-void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint32_t count) {
+void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t count) {
     constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
     const std::uint32_t batch = std::min(BatchRecords, count);
     std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
@@ -40,8 +40,8 @@ void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint
     for (std::uint32_t first = 1; first <= count && first != 0; first += batch) {
         const std::uint32_t records = std::min(batch, count - first + 1);
         const std::uint32_t oldBytes = records * std::uint32_t{OldHeaderRecordLength};
-        const std::uint32_t got = must(
-            dos.readAt(header, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
+        const std::uint32_t got = walk.must(
+            walk.dos.readAt(header, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
             Step::ReadOldRecord);
         // What lies past the end of the file reads as zero bytes.
         std::fill(old.begin() + std::min(got, oldBytes), old.begin() + oldBytes, '\0');
@@ -56,10 +56,13 @@ void copyRecords(DosServices& dos, FileHandle header, FileHandle work, std::uint
         const std::uint32_t fitting =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(records, room / NewHeaderRecordLength));
         if (fitting > 0)
-            must(dos.writeAt(work, static_cast<std::uint32_t>(position), wide.data(),
+            walk.must(walk.dos.writeAt(work, static_cast<std::uint32_t>(position), wide.data(),
                              fitting * std::uint32_t{NewHeaderRecordLength}),
                  Step::WriteNewRecord);
-        if (fitting < records) throw RunFailure{DosError::DiskFull, Step::WriteNewRecord};
+        if (fitting < records) {
+            walk.fail(DosError::DiskFull, Step::WriteNewRecord, "the new header file would pass 4 GiB, which a DOS file cannot");
+            return;  // nothing more fits
+        }
     }
 }
 
@@ -89,36 +92,40 @@ void writeAreaLine(LineWriter& out, std::string_view label, const AreaRecord& ar
     out.endLine();
 }
 
-void convertHeaderFile(DosServices& dos, LineWriter& out, std::string_view dataPath, const AreaRecord& area) {
+void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area) {
+    DosServices& dos = walk.dos;
     std::string_view baseName = baseNameOf(area);
     // The name comes from a record: it must not steer the deletes and renames
     // below to files outside the data directory.
-    if (!isPlainFileName(baseName)) throw RunFailure{DosError::BadFileName, Step::CheckBaseName};
+    if (!isPlainFileName(baseName)) {
+        walk.fail(DosError::BadFileName, Step::CheckBaseName, "the base name is not a plain file name");
+        return;  // no file of this area may be touched
+    }
 
     std::string headerName = areaFileName(dataPath, baseName, HeaderExtension);
-    FileHandle header = must(dos.openFile(headerName), Step::OpenHeader);
-    std::uint32_t count = recordCount(must(dos.fileLength(header), Step::HeaderLength), OldHeaderRecordLength);
+    FileHandle header = walk.must(dos.openFile(headerName), Step::OpenHeader);
+    std::uint32_t count = recordCount(walk.must(dos.fileLength(header), Step::HeaderLength), OldHeaderRecordLength);
 
     std::string workName = areaFileName(dataPath, baseName, WorkExtension);
     std::string backupName = areaFileName(dataPath, baseName, BackupExtension);
-    removeLeftover(dos, workName, Step::DeleteWork);
-    removeLeftover(dos, backupName, Step::DeleteBackup);
+    removeLeftover(walk, workName, Step::DeleteWork);
+    removeLeftover(walk, backupName, Step::DeleteBackup);
     // Created exclusively: should a work file still be there, its stale bytes
     // would otherwise end up behind the new records.
-    FileHandle work = must(dos.createFile(workName), Step::CreateWork);
+    FileHandle work = walk.must(dos.createFile(workName), Step::CreateWork);
     // Room for every record, asked for now: where the disk cannot promise it,
     // each record goes to disk as it is written. Either way a full disk is
     // reported by the record that does not fit, and none is left in part.
     dos.reserveSpace(work, workFileLength(count));
 
-    writeAreaLine(out, "Converting: ", area, headerName);
-    copyRecords(dos, header, work, count);
+    writeAreaLine(walk.out, "Converting: ", area, headerName);
+    copyRecords(walk, header, work, count);
     // Both files are on disk before the names change, and the old records keep
     // a name at every moment: first the backup name, then the new file takes over.
-    must(dos.closeFile(header), Step::CloseHeader);
-    must(dos.closeFile(work), Step::CloseWork);
-    must(dos.renameFile(headerName, backupName), Step::RenameHeaderToBackup);
-    must(dos.renameFile(workName, headerName), Step::RenameWorkToHeader);
+    walk.must(dos.closeFile(header), Step::CloseHeader);
+    walk.must(dos.closeFile(work), Step::CloseWork);
+    walk.must(dos.renameFile(headerName, backupName), Step::RenameHeaderToBackup);
+    walk.must(dos.renameFile(workName, headerName), Step::RenameWorkToHeader);
 }
 
 }  // namespace converter

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "converter/conversion.h"
 #include "converter/line_writer.h"
 #include "converter/records.h"
 #include "platform/dos_services.h"
@@ -28,8 +29,8 @@ bool isPlainFileName(std::string_view baseName);
 void writeAreaLine(LineWriter& out, std::string_view label, const AreaRecord& area, std::string_view fileName);
 
 // Rewrites the area's header file in the 1.90 layout through the work file,
-// keeping the old file as the backup. Any failure ends the run (RunFailure).
-void convertHeaderFile(platform::DosServices& dos, LineWriter& out, std::string_view dataPath,
-                       const AreaRecord& area);
+// keeping the old file as the backup. Each failed step goes to the walk's
+// failures; when they let the walk go on, so does the conversion.
+void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area);
 
 }  // namespace converter

@@ -6,7 +6,7 @@
 
 #include "converter/command_line.h"
 #include "converter/driver.h"
-#include "converter/dry_run.h"
+#include "converter/check.h"
 #include "platform/console.h"
 #include "platform/host_dos.h"
 #include "platform/process.h"
@@ -46,7 +46,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", host.error.c_str());
         return 1;
     }
-    if (line.request == converter::Request::Check)
-        return converter::runCheck(*host.dos, *console);
-    return converter::runConverter(*host.dos, *console);
+    // Beside the report on standard output: what the user should know of
+    // other programs (a check or a conversion holding the installation).
+    converter::Notice notice = [](std::string_view text) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    };
+    if (line.request == converter::Request::Check) {
+        std::unique_ptr<platform::RehearsedDos> rehearsal = platform::rehearse(std::move(host));
+        return converter::runCheck(*rehearsal, *console, notice);
+    }
+    return converter::runConverter(*host.dos, *console, notice);
 }

@@ -53,15 +53,6 @@ using AreaRecord = Record<AreaRecordLength>;
 using OldHeaderRecord = Record<OldHeaderRecordLength>;
 using NewHeaderRecord = Record<NewHeaderRecordLength>;
 
-// Record n (counted from 1) of a file of such records, or the end of the run
-// at `step`. What lies past the end of the file reads as zero bytes.
-template <class R>
-R readRecord(platform::DosServices& dos, platform::FileHandle file, std::uint32_t n, Step step) {
-    R record;
-    must(dos.readAt(file, (n - 1) * std::uint32_t{R::Length}, record.bytes.data(), R::Length), step);
-    return record;
-}
-
 // A text without its trailing blanks; zero bytes and other characters stay.
 std::string_view trimmed(std::string_view text);
 

@@ -106,7 +106,8 @@ void addDirectory(EntryList& list, const std::string& name, const SearchRecord& 
 // findEntry for a pass that passes over what `keep` refuses, which the
 // search then need not look at.
 std::int16_t findKeptEntry(platform::DosServices& dos, SearchRecord& record, std::string_view mask,
-                           std::int16_t includeDirectories, platform::SearchKeep keep, std::string& name) {
+                           std::int16_t includeDirectories, platform::SearchKeep keep, std::string& name,
+                           platform::DosError* error = nullptr) {
     name.clear();
     platform::DosError result;
     if (!mask.empty()) {
@@ -116,6 +117,7 @@ std::int16_t findKeptEntry(platform::DosServices& dos, SearchRecord& record, std
     } else {
         result = dos.findNext(record);
     }
+    if (error != nullptr) *error = result;
     if (result != platform::DosError::None) return 0;
     name.assign(record.name, strnlen(record.name, sizeof record.name));
     return name.empty() ? 0 : 1;
@@ -124,6 +126,20 @@ std::int16_t findKeptEntry(platform::DosServices& dos, SearchRecord& record, std
 // What each pass lists: directories; files that are not unlisted.
 constexpr platform::SearchKeep DirectoriesKept{platform::AttrDirectory, 0};
 constexpr platform::SearchKeep FilesKept{0, UnlistedFileBits};
+
+// The mask that lists every file, and the one pass serves directories and
+// files alike. Any other takes a file pass of its own, so that the files it
+// refuses are passed over by name, with no stat, on a slow disk too.
+constexpr std::string_view EveryFileMask = "*.*";
+
+bool isFileLine(const SearchRecord& record) {
+    return (record.attribute & platform::AttrDirectory) == 0 && (record.attribute & UnlistedFileBits) == 0;
+}
+
+// The size shows unsigned: a file of 2 GiB or more must not show a minus sign.
+std::string fileLine(const std::string& name, const SearchRecord& record) {
+    return searchLine(FileGroup, name, std::to_string(record.size), record);
+}
 
 }  // namespace
 
@@ -168,22 +184,37 @@ bool driveIsUsable(platform::DosServices& dos, std::string_view drive) {
     return readBack == letter;
 }
 
-void buildEntryList(platform::DosServices& dos, std::string_view FileMask, EntryList& list) {
+bool directoryListed(platform::DosError error) {
+    return error == platform::DosError::None || error == platform::DosError::FileNotFound ||
+           error == platform::DosError::NoMoreFiles;
+}
+
+platform::DosError buildEntryList(platform::DosServices& dos, std::string_view FileMask, EntryList& list) {
     list.Entries.clear();
     list.Entries.reserve(MaxEntries);
     SearchRecord record{};
     std::string name;
+    const bool onePass = FileMask == EveryFileMask;
 
     // The directory search starts before the drive pass and survives its
-    // drive selections, as it did under DOS.
-    std::int16_t found = findKeptEntry(dos, record, "*.*", 1, DirectoriesKept, name);
+    // drive selections, as it did under DOS. Its start tells whether the
+    // directory can be listed at all.
+    platform::DosError started = platform::DosError::None;
+    std::int16_t found =
+        findKeptEntry(dos, record, "*.*", 1, onePass ? platform::SearchKeep{} : DirectoriesKept, name, &started);
     list.EntryCount = 0;
     list.NavigationCount = 0;
     addDrives(dos, list);
 
+    // In one pass the files wait until every directory is in, so that a
+    // full list holds the same lines as with a pass for each.
+    std::vector<std::string> files;
     bool full = false;
     while (found) {
-        if (record.attribute & platform::AttrDirectory) addDirectory(list, name, record);
+        if (record.attribute & platform::AttrDirectory)
+            addDirectory(list, name, record);
+        else if (onePass && isFileLine(record) && files.size() < static_cast<std::size_t>(MaxEntries))
+            files.push_back(fileLine(name, record));
         if (list.EntryCount >= MaxEntries) {
             full = true;
             break;
@@ -191,13 +222,15 @@ void buildEntryList(platform::DosServices& dos, std::string_view FileMask, Entry
         found = findEntry(dos, record, "", 0, name);
     }
 
-    if (!full) {
+    if (onePass) {
+        for (std::string& line : files) {
+            if (list.EntryCount >= MaxEntries) break;
+            addEntry(list, std::move(line));
+        }
+    } else if (!full) {
         found = findKeptEntry(dos, record, FileMask, 0, FilesKept, name);
         while (found) {
-            if ((record.attribute & UnlistedFileBits) == 0) {
-                // The size shows unsigned: a file of 2 GiB or more must not show a minus sign.
-                addEntry(list, searchLine(FileGroup, name, std::to_string(record.size), record));
-            }
+            if (isFileLine(record)) addEntry(list, fileLine(name, record));
             if (list.EntryCount >= MaxEntries) break;
             found = findEntry(dos, record, "", 0, name);
         }
@@ -205,6 +238,7 @@ void buildEntryList(platform::DosServices& dos, std::string_view FileMask, Entry
 
     orderEntries(list.Entries.data(), list.EntryCount);
     for (std::string& line : list.Entries) line[0] = ' ';
+    return started;
 }
 
 }  // namespace picker

@@ -60,6 +60,14 @@ bool driveIsUsable(platform::DosServices& dos, std::string_view drive);
 
 // Rebuilds the list for the current drive and directory, ordered, with the
 // first column of every line blank. The current drive and directory stay.
-void buildEntryList(platform::DosServices& dos, std::string_view FileMask, EntryList& list);
+// With the mask *.* one search of the directory serves directories and
+// files; another mask has the files searched for apart. Gives the error
+// that the directory search started with: see directoryListed.
+platform::DosError buildEntryList(platform::DosServices& dos, std::string_view FileMask, EntryList& list);
+
+// Whether the directory search's start says that the directory was listed:
+// a match, or none to find. Anything else (the directory gone, or one the
+// user may not read) leaves it unlisted.
+bool directoryListed(platform::DosError error);
 
 }  // namespace picker

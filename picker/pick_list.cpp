@@ -39,6 +39,9 @@ void drawPage(platform::TextScreen& screen, const PickListState& state) {
             continue;
         }
         const std::uint8_t colour = entry == state.highlighted ? state.highlightColour : state.normalColour;
+        // The cursor rests at the start of the highlight, where the user
+        // looks and where screen readers read.
+        if (entry == state.highlighted) screen.placeCursor(row, column);
         std::string_view text = state.entries[entry - 1];
         text = text.substr(0, static_cast<std::size_t>(state.width));
         screen.writeCells(row, column, text, colour);

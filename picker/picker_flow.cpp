@@ -8,6 +8,7 @@
 #include "picker/screen_layout.h"
 #include "platform/cp437.h"
 #include "platform/dos_error.h"
+#include "platform/process.h"
 
 namespace picker {
 namespace {
@@ -19,7 +20,6 @@ constexpr int ScreenSaveBytes = platform::ScreenRows * platform::BytesPerRow;
 constexpr std::uint16_t ScreenSaveParagraphs = ScreenSaveBytes / 16 + 1;
 
 constexpr std::string_view ResultFileName = "_.TMP";
-constexpr std::uint8_t AnyEntryMask = 0x3F;
 constexpr std::string_view LineEnd = "\r\n";
 
 struct PickerState {
@@ -32,6 +32,9 @@ struct PickerState {
     std::int16_t PickKey = FreshMode;
     std::string ResultPath;
     PickListState PickList;
+    // The directory an Enter left, to go back to when the new one cannot be
+    // listed; empty when the list is not built after a change of directory.
+    std::string LeftDirectory;
 };
 
 // What the user's Enter leads to.
@@ -69,34 +72,36 @@ std::int16_t pickEntry(platform::TextScreen& screen, platform::Keyboard& keyboar
     }
 }
 
-// Whether the current directory can be listed; a directory that holds
-// nothing to list can.
-bool canList(platform::DosServices& dos) {
-    platform::SearchRecord record{};
-    DosError error = dos.findFirst("*.*", AnyEntryMask, record);
-    return error == DosError::None || error == DosError::FileNotFound || error == DosError::NoMoreFiles;
-}
-
-// A change into a directory that cannot be listed (one the user may not
-// read) is refused like any other: a list of drives alone would leave the
-// user nowhere to go.
-void changeDirectoryListed(platform::DosServices& dos, std::string_view path) {
+// A change of directory made for the user; where it led is listed next.
+void changeDirectoryListed(platform::DosServices& dos, PickerState& state, std::string_view path) {
     std::string before = dos.currentDirectory();
-    if (dos.changeDirectory(path) == DosError::None && !canList(dos)) dos.changeDirectory(before);
+    if (dos.changeDirectory(path) == DosError::None) state.LeftDirectory = std::move(before);
 }
 
-// The current directory removed (or made unreadable) by another program
-// while we run: its nearest parent that can be listed takes its place. The
-// parents are tried by their full paths, since ".." from a directory that is
-// gone cannot be found either.
-void leaveUnlistedDirectory(platform::DosServices& dos) {
+// Builds the list of the current directory. The listing is the only read of
+// the directory: whether it can be listed at all is told by the same search.
+// A change into a directory that cannot be listed (one the user may not
+// read) is refused like any other, since a list of drives alone would leave
+// the user nowhere to go. The current directory removed (or made
+// unreadable) by another program while we run gives way to its nearest
+// parent that can be listed; the parents are tried by their full paths,
+// since ".." from a directory that is gone cannot be found either.
+void listCurrentDirectory(platform::DosServices& dos, PickerState& state) {
     std::string directory = dos.currentDirectory();
     constexpr std::size_t RootLength = 3;  // "C:\"
-    while (directory.size() > RootLength && !canList(dos)) {
+    while (!directoryListed(buildEntryList(dos, state.FileMask, state.List))) {
+        if (!state.LeftDirectory.empty()) {
+            dos.changeDirectory(state.LeftDirectory);
+            state.LeftDirectory.clear();
+            directory = dos.currentDirectory();
+            continue;
+        }
+        if (directory.size() <= RootLength) break;
         std::size_t cut = directory.find_last_of('\\');
         directory.resize(std::max(cut, RootLength));
         dos.changeDirectory(directory);
     }
+    state.LeftDirectory.clear();
 }
 
 // Enter on entry `choice`: drive, root, parent and directory lines move the
@@ -107,10 +112,10 @@ Outcome actOnEntry(platform::DosServices& dos, PickerState& state, std::int16_t 
     // A refused change of directory leaves everything as it was; the list is
     // simply built again for the same place.
     switch (entryKind(line)) {
-    case EntryKind::Parent: changeDirectoryListed(dos, ".."); return Outcome::NextList;
-    case EntryKind::Root: changeDirectoryListed(dos, "\\"); return Outcome::NextList;
+    case EntryKind::Parent: changeDirectoryListed(dos, state, ".."); return Outcome::NextList;
+    case EntryKind::Root: changeDirectoryListed(dos, state, "\\"); return Outcome::NextList;
     case EntryKind::Directory:
-        changeDirectoryListed(dos, entryName(withoutLeading(line, std::string_view(" \0", 2))));
+        changeDirectoryListed(dos, state, entryName(withoutLeading(line, std::string_view(" \0", 2))));
         return Outcome::NextList;
     case EntryKind::Drive: dos.selectDrive(entryDriveLetter(line)); return Outcome::NextList;
     case EntryKind::File: break;
@@ -244,8 +249,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         drawStatusBar(screen);
         // The busy mark is seen while the list is built, however long that takes.
         screen.present();
-        leaveUnlistedDirectory(dos);
-        buildEntryList(dos, state.FileMask, state.List);
+        platform::runLongStep([&] { listCurrentDirectory(dos, state); });
         drawTitleBarPath(screen, dos.currentDirectory());
         clearListArea(screen);
         hideCursor(screen);
@@ -255,7 +259,17 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         showCursor(screen);
         // The pick list gives the highlighted line's number back in the count.
         std::int16_t choice = state.List.EntryCount;
-        if (actOnEntry(dos, state, choice) == Outcome::Leave) break;
+        // A change of drive or directory may wait on a slow disk already:
+        // the busy mark is up before it starts.
+        Outcome outcome = Outcome::Leave;
+        if (entryKind(state.List.Entries[choice - 1]) != EntryKind::File) {
+            drawTitleBarBusy(screen);
+            screen.present();
+            platform::runLongStep([&] { outcome = actOnEntry(dos, state, choice); });
+        } else {
+            outcome = actOnEntry(dos, state, choice);
+        }
+        if (outcome == Outcome::Leave) break;
         state.PickKey = FreshMode;
     }
 

@@ -60,6 +60,14 @@ using FileHandle = std::uint16_t;
 // shows as no file at all, or as a system file, may still be taken.
 enum class NameKind { None, RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
 
+// What keeps a file from being locked, asked after lockFile refused it.
+enum class LockHolder {
+    Nobody,     // nothing holds it now
+    Writer,     // another program holds it alone (a conversion)
+    Readers,    // other programs hold it shared, for reading only (a check)
+    NoLocking,  // its file system cannot lock files at all
+};
+
 // Free room on the disk that holds a directory, as MS-DOS counts it.
 struct DiskSpace {
     std::uint64_t freeClusters = 0;
@@ -148,6 +156,10 @@ public:
     // refused with the access error. A file open for writing is held alone,
     // one open for reading only is shared with other readers.
     virtual DosError lockFile(FileHandle file) = 0;
+
+    // Why lockFile refused the open file: who holds it, or that it cannot be
+    // locked where it lies.
+    virtual LockHolder lockHolder(FileHandle file) = 0;
 
     // An existing file, for reading only: never created, never changed.
     virtual DosResult<FileHandle> openForReading(std::string_view name) = 0;

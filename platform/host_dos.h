@@ -5,6 +5,7 @@
 
 #include "platform/dos_paths.h"
 #include "platform/dos_services.h"
+#include "platform/rehearsed_dos.h"
 
 namespace platform {
 
@@ -21,6 +22,10 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
 
 // The same, from the process's own environment and working directory.
 HostDosSetup openHostDosFromEnvironment();
+
+// The same view, rehearsed: nothing is changed (see RehearsedDos). Null
+// when the setup holds no view.
+std::unique_ptr<RehearsedDos> rehearse(HostDosSetup setup);
 
 // The DOS view for translating paths only (`paths` is what to use): as
 // openHostDos, except that a working directory outside every drive is no

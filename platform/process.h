@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,13 @@ void ensureStandardDescriptors();
 // the program: its lines are dropped and the work goes on. Interrupts and
 // termination requests keep their meaning.
 void outliveConsole();
+
+// Runs a step that may wait long on a disk (listing a directory on a slow or
+// hung file system) so that a signal that ends the program is still acted
+// on at once, the terminal given back, rather than after the host call that
+// waits: on Linux the step runs on a thread of its own with every signal
+// held off while this one waits for it, ready to take them. The step's
+// exception comes back to the caller.
+void runLongStep(const std::function<void()>& step);
 
 }  // namespace platform

@@ -64,6 +64,11 @@ public:
     virtual CursorShape cursorShape() const = 0;
     virtual void setCursorShape(CursorShape shape) = 0;
 
+    // Puts the cursor on a cell (it stays hidden when hidden): where screen
+    // readers and braille displays read, and where a terminal that cannot
+    // hide its cursor shows it. Only clear() moves it otherwise.
+    virtual void placeCursor(int /*row*/, int /*column*/) {}
+
     // Shows at once what was written so far. A screen may hold its changes
     // back until the program waits for a key; a program about to be busy
     // without reading one (listing a large or slow directory) calls this so

@@ -10,6 +10,17 @@ bool admittedByMask(std::uint8_t attribute, std::uint8_t mask) {
     return (attribute & Exclusive & ~mask) == 0;
 }
 
+DosError deleteRefusal(std::uint8_t attribute) {
+    if (!admittedByMask(attribute, DeleteMask)) return DosError::FileNotFound;
+    return (attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::None;
+}
+
+DosError takenNameRefusal(std::uint8_t attribute) {
+    return (attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
+}
+
+bool opensReadOnly(std::uint8_t attribute) { return (attribute & AttrReadOnly) != 0; }
+
 std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName, std::uint8_t hostAttribute) {
     if (hostAttribute != NoHostAttribute)
         return hostAttribute & (AttrReadOnly | AttrHidden | AttrSystem | AttrDirectory | AttrArchive);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos_error.h"
+
 namespace platform::dos {
 
 // Whether a directory search with `mask` returns an entry with `attribute`,
@@ -10,6 +12,19 @@ namespace platform::dos {
 // system and directory entries only when the mask names each of their bits;
 // a mask of the volume label bit alone asks for the label and nothing else.
 bool admittedByMask(std::uint8_t attribute, std::uint8_t mask);
+
+// What the services that change files make of an entry's attribute, stated
+// once for the DOS view and for its rehearsal.
+// A delete sees what a search with this mask sees: ordinary and read-only files.
+inline constexpr std::uint8_t DeleteMask = 0;
+// A delete of the entry: FileNotFound when it does not see it, AccessDenied
+// for a read-only file, None when it may go.
+DosError deleteRefusal(std::uint8_t attribute);
+// A rename onto a name that is taken never replaces: FileExists, or
+// AccessDenied for a read-only file, as any write to it is refused.
+DosError takenNameRefusal(std::uint8_t attribute);
+// A file opened for reading and writing that opens for reading only.
+bool opensReadOnly(std::uint8_t attribute);
 
 // What a host entry is, as far as the host says.
 enum class EntryKind : std::uint8_t {

@@ -74,6 +74,7 @@ public:
     DosError returnToHeldDirectory() override;
     NameKind nameKind(std::string_view name) override;
     DosError lockFile(FileHandle file) override;
+    LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;
     void reserveSpace(FileHandle file, std::uint32_t length) override;
     DosResult<DiskSpace> diskSpace(std::string_view directory) override;

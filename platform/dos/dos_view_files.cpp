@@ -33,7 +33,7 @@ FileHandle DosView::addFile(std::size_t slot, host::OwnedHandle opened, bool rea
 DosResult<FileHandle> DosView::openExisting(std::size_t slot, const Directory& directory, const ListedEntry& entry,
                                             bool forWriting) {
     // Read-only is the layer's own rule: a host may let an administrator write.
-    bool readOnly = !forWriting || (entry.details.attribute & AttrReadOnly) != 0;
+    bool readOnly = !forWriting || opensReadOnly(entry.details.attribute);
     host::OwnedHandle opened;
     DosError error = host::openRegularFile(host::joinHostPath(directory.hostPath, entry.hostName), !readOnly, opened);
     if (error != DosError::None) return {0, hostFailure(error, directory)};
@@ -95,6 +95,7 @@ DosError DosView::deleteFile(std::string_view name) {
     if (!dos::isWholePattern(target.value.name)) return DosError::BadFileName;
     auto pattern = dos::fcbPattern(target.value.name);
     const Directory& directory = target.value.directory;
+    if (!dos::hasWildcards(target.value.name)) names_.learn(directory.hostPath, dos::comparableName(target.value.name));
     host::OwnedHandle opened;
     auto names = names_.names(directory.hostPath, opened);
     if (!names.ok()) return names.error;
@@ -107,10 +108,10 @@ DosError DosView::deleteFile(std::string_view name) {
         const char* hostName = names.value->hostName(slot);
         EntryDetails details;
         // Ordinary and read-only files only: hidden, system and directories are not seen.
-        if (!admittedNow(opened.get(), hostName, 0, details)) continue;
+        if (!admittedNow(opened.get(), hostName, DeleteMask, details)) continue;
         matched = true;
-        if (details.attribute & AttrReadOnly) {
-            refusal = DosError::AccessDenied;
+        if (DosError refused = deleteRefusal(details.attribute); refused != DosError::None) {
+            refusal = refused;
             continue;
         }
         bool inStep = names_.inStep(directory.hostPath);
@@ -142,7 +143,7 @@ DosError DosView::renameFile(std::string_view from, std::string_view to) {
     if (!entry.ok()) return entry.error;
     auto taken = findEntry(toDirectory, wanted.value.dosName);
     // Never replace: a read-only file there is refused as any write to it is.
-    if (taken.ok()) return (taken.value.details.attribute & AttrReadOnly) ? DosError::AccessDenied : DosError::FileExists;
+    if (taken.ok()) return takenNameRefusal(taken.value.details.attribute);
     if (taken.error != DosError::FileNotFound) return taken.error;
 
     bool fromInStep = names_.inStep(fromDirectory.hostPath);
@@ -213,6 +214,11 @@ DosError DosView::lockFile(FileHandle handle) {
     if (error != DosError::None) return error;
     lockedFiles_.push_back(std::move(copy));
     return DosError::None;
+}
+
+LockHolder DosView::lockHolder(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    return open == nullptr ? LockHolder::Nobody : host::lockHolderOf(open->handle());
 }
 
 DosResult<FileHandle> DosView::openForReading(std::string_view name) {

@@ -110,6 +110,8 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     if (!target.ok()) return target.error;
     auto fcb = dos::fcbPattern(target.value.name);
     if (!fcb) return DosError::NoMoreFiles;
+    bool plainName = !dos::hasWildcards(std::string_view(fcb->data(), fcb->size()));
+    if (plainName) names_.learn(target.value.directory.hostPath, nameOfPattern(*fcb));
     // Every search starts from the directory as it is now.
     SearchSource source;
     auto names = names_.names(target.value.directory.hostPath, source.directory);
@@ -124,7 +126,7 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     }
     // A plain name is found directly, the names being kept in order; the
     // stat tells whether the mask admits it.
-    if (dos::hasWildcards(std::string_view(fcb->data(), fcb->size()))) {
+    if (!plainName) {
         source.entries = source.names->presentOrder();
     } else {
         dos::NameTable::Slot slot = source.names->findDosName(nameOfPattern(*fcb));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos_error.h"
@@ -181,6 +182,10 @@ DosError currentPathOf(NativeHandle directory, std::string& path);
 // for writing. The lock lasts while any handle of that open does.
 DosError lockWholeFile(NativeHandle file, bool exclusive);
 
+// What keeps the file from a lock that conflicts with `exclusive`:
+// Nobody, a Writer, Readers, or NoLocking where the file system has no locks.
+LockHolder lockHolderOf(NativeHandle file);
+
 // Another handle of the same open.
 DosError duplicateHandle(NativeHandle file, OwnedHandle& copy);
 
@@ -196,5 +201,39 @@ DosError diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint6
 // Whether this process may make entries in the directory now (None), or the
 // error a create would meet.
 DosError mayWriteDirectory(const std::string& path);
+
+// Questions of a rehearsal: whether a change would succeed now, asked of
+// the host without making it. Each gives None or the DOS error the change
+// would meet, and `why` in plain words when it would fail.
+
+// The existing file opened for reading and writing (opened, closed at once).
+DosError probeOpenForWriting(const std::string& path, std::string& why);
+// The entry at `path` removed from its directory, or renamed within it
+// (`path` empty: an entry the rehearsal made itself in `directory`).
+DosError probeRemoveEntry(const std::string& directory, const std::string& path, std::string& why);
+// A new entry made in the directory (room is counted apart).
+DosError probeNewEntry(const std::string& directory, std::string& why);
+
+// The room of a file system as the run would fill it: for this user, in
+// whole blocks, and the inodes where the file system counts them.
+struct HostRoom {
+    std::uint64_t device = 0;
+    std::uint64_t blockSize = 0;
+    std::uint64_t freeBlocks = 0;
+    bool countsEntries = false;
+    std::uint64_t freeEntries = 0;
+};
+DosError roomOf(const std::string& directory, HostRoom& room);
+
+// What a file holds of its file system, and so frees when its last link goes.
+struct HostFileUse {
+    std::uint64_t device = 0;
+    std::uint64_t allocated = 0;  // bytes in whole blocks
+    std::uint64_t links = 1;
+};
+DosError fileUseOf(const std::string& path, HostFileUse& use);
+
+// What the probes of this host cannot ask, in plain words (one line each).
+std::vector<std::string> unaskedQuestions();
 
 }  // namespace platform::host

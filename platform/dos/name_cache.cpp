@@ -1,16 +1,27 @@
 #include "platform/dos/name_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
+#include "platform/cp437.h"
 #include "platform/dos/attribute_mask.h"
 #include "platform/dos/packed_time.h"
+#include "platform/dos/short_name.h"
 
 namespace platform::dos {
 namespace {
 
 // A directory that cannot be opened because it is missing is a path not found.
 DosError readFailure(DosError error) { return error == DosError::FileNotFound ? DosError::PathNotFound : error; }
+
+// Held, when it may be searched (its entries looked at by name) though not
+// read; a look at its own "." entry takes that permission.
+bool searchable(const std::string& hostDirectory, host::OwnedHandle& held) {
+    host::EntryStatus status;
+    return host::holdDirectory(hostDirectory, held) == DosError::None &&
+           host::statEntry(held.get(), ".", status) == DosError::None;
+}
 
 }  // namespace
 
@@ -58,7 +69,18 @@ DosResult<NameCache::Directory*> NameCache::current(const std::string& hostDirec
     host::OwnedHandle local;
     host::OwnedHandle& handle = opened != nullptr ? *opened : local;
     DosError error = host::openDirectory(hostDirectory, handle);
+    // One that may be searched but not read (mode 711) still has the
+    // entries whose names are known; a handle that only finds it serves to
+    // look at them.
+    if (error == DosError::AccessDenied && searchable(hostDirectory, handle)) {
+        directory.unlisted = true;
+        DosError failure = readLearnt(hostDirectory, directory);
+        if (failure != DosError::None) return {nullptr, failure};
+        return {&directory, DosError::None};
+    }
     if (error != DosError::None) return {nullptr, readFailure(error)};
+    directory.unlisted = false;
+    directory.learnt.clear();
     DosError failure = update(handle.get(), directory);
     if (failure != DosError::None) return {nullptr, failure};
     return {&directory, DosError::None};
@@ -86,6 +108,63 @@ DosResult<ListedEntry> NameCache::entry(const std::string& hostDirectory, dos::N
     return {std::move(found), DosError::None};
 }
 
+DosError NameCache::readLearnt(const std::string& hostDirectory, Directory& directory) {
+    directory.trusted = false;
+    directory.read = false;
+    directory.names.beginReading();
+    auto gone = std::remove_if(directory.learnt.begin(), directory.learnt.end(), [&](const std::string& name) {
+        host::EntryStatus status;
+        if (host::statEntryPath(host::joinHostPath(hostDirectory, name), status) != DosError::None) return true;
+        directory.names.see(name, status.kind, status.attribute);
+        return false;
+    });
+    directory.learnt.erase(gone, directory.learnt.end());
+    directory.names.endReading();
+    directory.read = true;
+    return DosError::None;
+}
+
+DosResult<ListedEntry> NameCache::learnHostName(const std::string& hostDirectory, Directory& directory,
+                                                std::string_view hostName) {
+    host::EntryStatus status;
+    if (hostName.empty() || hostName.find('/') != std::string_view::npos ||
+        host::statEntryPath(host::joinHostPath(hostDirectory, std::string(hostName)), status) != DosError::None)
+        return {{}, DosError::FileNotFound};
+    if (std::find(directory.learnt.begin(), directory.learnt.end(), hostName) == directory.learnt.end())
+        directory.learnt.emplace_back(hostName);
+    readLearnt(hostDirectory, directory);
+    return entry(hostDirectory, directory.names.findHostName(hostName), directory.names);
+}
+
+NameCache::Directory* NameCache::unlisted(const std::string& hostDirectory) {
+    // A directory read whole needs no look here: its names are all known.
+    auto at = directories_.find(hostDirectory);
+    if (at != directories_.end() && at->second.read && !at->second.unlisted) return nullptr;
+    auto known = current(hostDirectory, nullptr);
+    return known.ok() && known.value->unlisted ? known.value : nullptr;
+}
+
+void NameCache::learn(const std::string& hostDirectory, std::string_view dosName) {
+    Directory* known = unlisted(hostDirectory);
+    if (known == nullptr) return;
+    Directory& directory = *known;
+    if (directory.names.findDosName(dosName) != dos::NameTable::NoSlot) return;
+    // A name that is its own DOS name is kept by the host in one case or
+    // the other as a rule; an alias cannot be turned back into its name.
+    auto parts = dos::parseShortName(dosName);
+    if (!parts) return;
+    for (bool lower : {false, true}) {
+        std::string spelled(dosName);
+        if (lower)
+            for (char& c : spelled)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        std::string hostName = cp437ToUtf8(spelled);
+        dos::OwnName own = dos::ownName(hostName);
+        if (!own.valid || dosName != std::string_view(own.dos, ::strnlen(own.dos, sizeof own.dos))) continue;
+        if (learnHostName(hostDirectory, directory, hostName).ok()) return;
+    }
+}
+
 template <class Find>
 DosResult<ListedEntry> NameCache::findBy(const std::string& hostDirectory, Find find) {
     Directory& directory = directories_[hostDirectory];
@@ -106,10 +185,14 @@ DosResult<ListedEntry> NameCache::findBy(const std::string& hostDirectory, Find 
 }
 
 DosResult<ListedEntry> NameCache::find(const std::string& hostDirectory, std::string_view dosName) {
+    learn(hostDirectory, dosName);
     return findBy(hostDirectory, [dosName](const dos::NameTable& names) { return names.findDosName(dosName); });
 }
 
 DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory, std::string_view hostName) {
+    Directory* known = unlisted(hostDirectory);
+    if (known != nullptr && known->names.findHostName(hostName) == dos::NameTable::NoSlot)
+        return learnHostName(hostDirectory, *known, hostName);
     return findBy(hostDirectory, [hostName](const dos::NameTable& names) { return names.findHostName(hostName); });
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos_services.h"
 #include "platform/dos/name_table.h"
@@ -47,6 +48,12 @@ public:
     // A change to the directory that the next look must read it again for.
     void invalidate(const std::string& hostDirectory);
 
+    // In a directory that can be searched but not listed, where only the
+    // names learnt one by one are known: looks for the entry a plain DOS
+    // name stands for under the spellings a host gives such names, so that
+    // a search for it finds it. Elsewhere nothing to do.
+    void learn(const std::string& hostDirectory, std::string_view dosName);
+
     // Our own changes, written into the kept names instead of reading the
     // directory again (which would make a program that makes n files read
     // n directories of up to n names). inStep, asked just before the change,
@@ -67,7 +74,19 @@ private:
         // behind its times, so once the stamp has settled, one more reading
         // makes sure.
         bool recheck = false;
+        // It cannot be listed (no read permission), only searched: its names
+        // are those learnt by name, each still there when last looked at.
+        bool unlisted = false;
+        std::vector<std::string> learnt;
     };
+
+    // The names of a directory that cannot be listed: those learnt, as far
+    // as they are still there.
+    static DosError readLearnt(const std::string& hostDirectory, Directory& directory);
+    // The directory when it is one that cannot be listed; null otherwise.
+    Directory* unlisted(const std::string& hostDirectory);
+    // A host name of an entry found by a stat, made known in its directory.
+    DosResult<ListedEntry> learnHostName(const std::string& hostDirectory, Directory& directory, std::string_view hostName);
 
     // After an own change: the directory's new stamp is ours.
     void restamp(const std::string& hostDirectory, Directory& directory);

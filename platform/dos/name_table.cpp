@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstring>
 #include <exception>
 #include <string>
-#include <unordered_map>
 
 namespace platform::dos {
 namespace {
@@ -342,43 +340,56 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         later.push_back(slot);
     }
     sortByHostName(later);
-    for (Slot slot : later) {
-        if (names_[slot].dos[0] == '\0') continue;
-        if (taken.claim(slot)) {
-            present().push_back(slot);
-        } else {
-            names_[slot].dos[0] = '\0';
-        }
-    }
-    // Many names share the start of their aliases ("MESSAG~1.TXT" for every
-    // "message ... .txt"): each form's first attempt not yet seen taken is
-    // kept for them, since the names taken only grow here. The aliases are
-    // those that trying every attempt from 1 would give.
-    std::unordered_map<std::string, unsigned> plainUntried;
-    std::unordered_map<std::string, unsigned> hashedUntried;
-    auto claimFrom = [&](Slot slot, const AliasBasis& basis, unsigned& attempt, unsigned last) {
-        for (; attempt <= last; ++attempt) {
-            std::string alias = aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
-            if (taken.claim(slot)) {
-                ++attempt;
-                return true;
-            }
-        }
-        return false;
-    };
-    for (Slot slot : later) {
-        if (names_[slot].dos[0] != '\0') continue;
+    for (Slot slot : later)
+        if (names_[slot].dos[0] != '\0' && !taken.claim(slot)) names_[slot].dos[0] = '\0';
+    // The rest take aliases made from their host names alone. The names of
+    // a clash all take their second form, and what is taken still is
+    // numbered, in host-name order.
+    std::vector<Slot> aliased;
+    for (Slot slot : later)
+        if (names_[slot].dos[0] == '\0') aliased.push_back(slot);
+    giveAliases(aliased, AliasForm::Hashed, taken);
+    giveAliases(aliased, AliasForm::Second, taken);
+    for (Slot slot : aliased) {
         AliasBasis basis = aliasBasis(hostName(slot));
-        unsigned& plain = plainUntried.try_emplace(aliasCandidate(basis, 1), 1).first->second;
-        if (!claimFrom(slot, basis, plain, PlainAliasAttempts)) {
-            unsigned& hashed =
-                hashedUntried.try_emplace(aliasCandidate(basis, PlainAliasAttempts + 1), PlainAliasAttempts + 1).first->second;
-            claimFrom(slot, basis, hashed, UINT_MAX);
+        for (unsigned number = 1;; ++number) {
+            setDosName(slot, numberedAlias(basis, number));
+            if (taken.claim(slot)) break;
         }
-        present().push_back(slot);
     }
+    for (Slot slot : later) present().push_back(slot);
+}
+
+void NameTable::setDosName(Slot slot, std::string_view dosName) {
+    std::memset(names_[slot].dos, 0, DosNameSize);
+    std::memcpy(names_[slot].dos, dosName.data(), std::min(dosName.size(), DosNameSize));
+}
+
+void NameTable::giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken) {
+    if (slots.empty()) return;
+    std::vector<DosNameKey> keyed;
+    keyed.reserve(slots.size());
+    for (Slot slot : slots) {
+        setDosName(slot, aliasOf(aliasBasis(hostName(slot)), form));
+        keyed.emplace_back(names_[slot].dos, slot);
+    }
+    // Neither name of a clash may keep the alias: a path written while one
+    // of them was alone would name the other one now.
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<Slot> clashing;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        bool before = i > 0 && !(keyed[i - 1] < keyed[i]);
+        bool after = i + 1 < keyed.size() && !(keyed[i] < keyed[i + 1]);
+        if (before || after) clashing.push_back(keyed[i].slot);
+    }
+    std::sort(clashing.begin(), clashing.end());
+    std::vector<Slot> unnamed;
+    for (Slot slot : slots) {
+        if (!std::binary_search(clashing.begin(), clashing.end(), slot) && taken.claim(slot)) continue;
+        names_[slot].dos[0] = '\0';
+        unnamed.push_back(slot);
+    }
+    slots.swap(unnamed);
 }
 
 std::vector<NameTable::Slot>& NameTable::present() {
@@ -435,12 +446,9 @@ void NameTable::add(std::string_view hostName, EntryKind kind) {
     std::memcpy(names_[slot].dos, own.dos, DosNameSize);
     if (!own.valid || own.dos[0] == '\0' || dosNameTaken(names_[slot].dos)) {
         AliasBasis basis = aliasBasis(this->hostName(slot));
-        for (unsigned attempt = 1;; ++attempt) {
-            std::string alias = aliasCandidate(basis, attempt);
-            std::memset(names_[slot].dos, 0, DosNameSize);
-            std::memcpy(names_[slot].dos, alias.data(), std::min(alias.size(), DosNameSize));
-            if (!dosNameTaken(names_[slot].dos)) break;
-        }
+        setDosName(slot, aliasOf(basis, AliasForm::Hashed));
+        if (dosNameTaken(names_[slot].dos)) setDosName(slot, aliasOf(basis, AliasForm::Second));
+        for (unsigned number = 1; dosNameTaken(names_[slot].dos); ++number) setDosName(slot, numberedAlias(basis, number));
     }
     insertPresent(slot);
 }

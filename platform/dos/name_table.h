@@ -31,8 +31,11 @@ public:
     // last reading keep their DOS names; the others are settled over the
     // host names in sorted order: a name given before comes back when it is
     // free, then the valid 8.3 names already in upper case, then the other
-    // valid ones, then aliases for the rest. So the same contents always give
-    // the same names, and "README.TXT" keeps its name beside "readme.txt".
+    // valid ones, then aliases for the rest, each made from its host name
+    // alone (short_alias.h). So the same contents always give the same
+    // names, a name needing an alias has the same one beside any others but
+    // the few whose alias is the same, and "README.TXT" keeps its name
+    // beside "readme.txt".
     //
     // Where the volume keeps a short name of its own for an entry (Windows),
     // that is its DOS name when it is a valid one, and it goes before all
@@ -120,6 +123,11 @@ private:
     std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.
     void settleNewNames(std::vector<Slot>& unsettled);
+    // Gives each slot its alias of that form where it is free and no other
+    // of `slots` has it too; leaves in `slots` those left without a name,
+    // in the order they came.
+    void giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken);
+    void setDosName(Slot slot, std::string_view dosName);
     void sortByDosName(std::vector<Slot>& slots) const;
     // In the byte order of the host names, which decides between names that clash.
     void sortByHostName(std::vector<Slot>& slots) const;

@@ -9,7 +9,16 @@
 namespace platform::dos {
 namespace {
 
-constexpr std::size_t HashedPrefixLength = 2;
+// Characters of the name's start, and hash digits, in each form.
+constexpr std::size_t HashedStart = 3;
+constexpr std::size_t HashedDigits = 4;
+constexpr std::size_t SecondStart = 2;
+constexpr std::size_t SecondDigits = 5;
+constexpr unsigned DigitBits = 5;
+// 32 digits, as Crockford's base 32 has them: no I, L or O, which read
+// like 1 and 0, and no U.
+constexpr char HashDigits[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+static_assert(sizeof HashDigits - 1 == 1u << DigitBits);
 
 // The code page 437 byte of the character at the front of `text`, which it
 // then drops; -1 for a character the code page lacks, and for a byte that is
@@ -27,6 +36,19 @@ int nextCharacter(std::string_view& text) {
 std::uint32_t nameHash(std::string_view text) {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+std::uint64_t aliasHash(std::string_view hostName) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : hostName) hash = (hash ^ c) * 1099511628211ull;
+    // FNV's low bits hear only the low bits of each step: mixed, each bit
+    // taken hears every byte.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
+    hash ^= hash >> 33;
     return hash;
 }
 
@@ -67,9 +89,7 @@ AliasBasis aliasBasis(std::string_view hostName) {
         return table;
     }();
     AliasBasis basis;
-    // Folded to 16 bits: the same name always gives the same hashed alias.
-    std::uint32_t hash = nameHash(hostName);
-    basis.hash = static_cast<std::uint16_t>(hash ^ (hash >> 16));
+    basis.hash = aliasHash(hostName);
     // The characters in a buffer on the stack: host names are at most 255
     // bytes, and each gives at most one character.
     constexpr std::size_t Room = 256;
@@ -106,19 +126,28 @@ AliasBasis aliasBasis(std::string_view hostName) {
     return basis;
 }
 
-std::string aliasCandidate(const AliasBasis& basis, unsigned attempt) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string stem = basis.base;
-    unsigned number = attempt;
-    if (attempt > PlainAliasAttempts) {
-        stem = basis.base.substr(0, HashedPrefixLength);
-        for (int shift = 12; shift >= 0; shift -= 4) stem += Hex[(basis.hash >> shift) & 0xF];
-        number = attempt - PlainAliasAttempts;
-    }
-    std::string tail = "~" + std::to_string(number);
-    std::string name = stem.substr(0, dos::BaseLength - tail.size()) + tail;
+namespace {
+
+std::string withExtension(std::string name, const AliasBasis& basis) {
     if (!basis.extension.empty()) name += '.' + basis.extension;
     return name;
+}
+
+}  // namespace
+
+std::string aliasOf(const AliasBasis& basis, AliasForm form) {
+    bool hashed = form == AliasForm::Hashed;
+    std::size_t digits = hashed ? HashedDigits : SecondDigits;
+    // The second form takes the bits above those of the hashed one.
+    std::uint64_t bits = hashed ? basis.hash : basis.hash >> (HashedDigits * DigitBits);
+    std::string name = basis.base.substr(0, hashed ? HashedStart : SecondStart) + '~';
+    for (std::size_t i = 0; i < digits; ++i, bits >>= DigitBits) name += HashDigits[bits & ((1u << DigitBits) - 1)];
+    return withExtension(std::move(name), basis);
+}
+
+std::string numberedAlias(const AliasBasis& basis, unsigned number) {
+    std::string tail = "~" + std::to_string(number);
+    return withExtension(basis.base.substr(0, dos::BaseLength - tail.size()) + tail, basis);
 }
 
 }  // namespace platform::dos

@@ -8,7 +8,7 @@
 
 // How a host name (UTF-8, or any bytes) becomes a DOS name: its own name when
 // it is a valid 8.3 name once converted to code page 437 and upper-cased,
-// otherwise an alias in the LONGFI~1.TXT form.
+// otherwise an alias made from the host name alone ("MYL~304W.TXT").
 
 namespace platform::dos {
 
@@ -26,31 +26,47 @@ struct OwnName {
 
 OwnName ownName(std::string_view hostName);
 
-// FNV-1a of a name: names are short, and any spread will do. The hashed
-// aliases are made from it, so it never changes.
+// FNV-1a of a name: names are short, and any spread will do. Used to find
+// names in tables, never to make aliases.
 std::uint32_t nameHash(std::string_view text);
+
+// The hash an alias is made of: 64-bit FNV-1a of the host name's bytes as
+// they are, mixed so that every bit depends on every byte. Fixed for good:
+// the aliases of every run, on every host, come from it.
+std::uint64_t aliasHash(std::string_view hostName);
 
 // What an alias is made of: the host name in code page 437 and upper case,
 // blanks and leading dots dropped, the other dots but the last dropped,
 // each character MS-DOS forbids (or code page 437 lacks, or a byte that is
-// not UTF-8) replaced by '_'; and a hash of the whole host name.
+// not UTF-8) replaced by '_'; and the hash of the whole host name.
 struct AliasBasis {
     std::string base;       // never empty
     std::string extension;  // at most 3 characters
-    std::uint16_t hash = 0;
+    std::uint64_t hash = 0;
 };
 
 AliasBasis aliasBasis(std::string_view hostName);
 
-// The alias to try at the given attempt (1, 2, ...): "LONGFI~1.TXT" to
-// "LONGFI~4.TXT" first; after that the hashed form "LO3F2A~1.TXT",
-// "LO3F2A~2.TXT" and on, which keeps many similar names apart without
-// trying every number in turn.
-std::string aliasCandidate(const AliasBasis& basis, unsigned attempt);
+// An alias depends on the host name alone, so that a DOS path written in one
+// run names the same file in the next, whatever came and went beside it.
+// The two forms, for "My Letter to Bob.txt":
+//   Hashed  "MYL~304W.TXT": the first 3 characters, '~', 4 characters of the
+//           hash (20 bits), the extension. Every name that needs an alias
+//           has this one, unless another name of its directory has it too.
+//   Second  "MY~HAFD8.TXT": 2 characters, '~', 5 other characters of the
+//           hash (25 bits). Taken by every name of a clash of hashed
+//           aliases, so that the clashing alias names no file at all:
+//           a path written before the clash began names neither file.
+// The hash digits are 0-9 and the letters but I, L, O and U (I, L and O
+// read like digits). The two forms differ in how many characters follow
+// the last '~', so one name's second form is never another's hashed one.
+enum class AliasForm { Hashed, Second };
+std::string aliasOf(const AliasBasis& basis, AliasForm form);
 
-// Attempts 1 to PlainAliasAttempts give the plain form, the later ones the
-// hashed form. Two bases whose candidates agree at the first attempt of a
-// form agree at every attempt of that form.
-inline constexpr unsigned PlainAliasAttempts = 4;
+// The last resort, when a name's second form is taken too (by a real name,
+// or a second clash): "MYLETT~1.TXT" and on, the first number free in the
+// directory, given in host-name order. Then the alias does depend on the
+// directory; it takes two clashes in one directory to come to it.
+std::string numberedAlias(const AliasBasis& basis, unsigned number);
 
 }  // namespace platform::dos

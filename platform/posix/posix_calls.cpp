@@ -233,6 +233,9 @@ int syncFile(int descriptor) { return syncResult(fdatasync(descriptor)); }
 int syncDirectory(const std::string& path) {
     Descriptor directory;
     int error = openDirectory(path, directory);
+    // One this process may write but not read (mode 333) cannot be opened to
+    // sync: its entries reach the disk with the file system's own write-back.
+    if (error == EACCES) return 0;
     return error != 0 ? error : syncResult(fsync(directory.get()));
 }
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 #include "platform/cp437.h"
 
@@ -37,6 +39,24 @@ void ensureStandardDescriptors() {
         int opened = open("/dev/null", wanted == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != wanted) close(opened);
     }
+}
+
+void runLongStep(const std::function<void()>& step) {
+    sigset_t all, before;
+    sigfillset(&all);
+    // The step's thread starts with every signal held: they all come here.
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void outliveConsole() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -29,17 +28,22 @@ std::string joinedSelections(const std::string& first, const std::string& second
 
 }  // namespace
 
-CellPainter::CellPainter(TerminalControls controls, ColourDepth depth)
-    : controls_(std::move(controls)), depth_(depth) {}
+CellPainter::CellPainter(TerminalControls controls, ColourDepth depth, GlyphTable glyphs)
+    : controls_(std::move(controls)), depth_(depth), glyphs_(std::move(glyphs)) {
+    for (const Glyph& glyph : glyphs_) usesAlternate_ = usesAlternate_ || glyph.alternate;
+}
 
 void CellPainter::forget() {
     known_ = false;
+    alternate_ = -1;
     row_ = column_ = -1;
     styleKnown_ = false;
     cursorVisible_ = -1;
 }
 
 std::string CellPainter::plain() {
+    // Some terminals leave the alternate set with the attributes, some not.
+    alternate_ = -1;
     styleKnown_ = true;
     style_ = CellStyle{DefaultColour, DefaultColour, false, false, false};
     return controls_.plain;
@@ -55,6 +59,12 @@ std::string CellPainter::moveTo(int row, int column) {
     // The start of the next row: carriage return and one line down.
     if (row == fromRow + 1 && fromRow >= 0 && column == 0 && !controls_.down.empty()) return "\r" + controls_.down;
     return controls_.moveTo(row, column);
+}
+
+std::string CellPainter::characterSet(bool alternate) {
+    if (!usesAlternate_ || alternate_ == static_cast<int>(alternate)) return {};
+    alternate_ = alternate;
+    return alternate ? controls_.enterAlternate : controls_.exitAlternate;
 }
 
 std::string CellPainter::changeStyle(const CellStyle& style) {
@@ -84,6 +94,7 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
     std::string out;
     if (!known_) {
         out += plain();
+        if (usesAlternate_) out += controls_.enableAlternate;
         out += controls_.clearScreen;
         row_ = column_ = -1;
         shown_.assign(static_cast<std::size_t>(total), Unknown);
@@ -118,7 +129,9 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
             out += moveTo(index / ScreenColumns, index % ScreenColumns);
             out += changeStyle(wanted);
             const std::uint32_t cell = cellAt(cells, index);
-            appendUtf8(out, cp437Glyph(static_cast<std::uint8_t>(cell & 0xFF)));
+            const Glyph& glyph = glyphs_[cell & 0xFF];
+            out += characterSet(glyph.alternate);
+            out += glyph.bytes;
             shown_[static_cast<std::size_t>(index)] = cell;
             // At the right margin terminals differ on where the cursor stands.
             if (++column_ >= terminalColumns) row_ = column_ = -1;
@@ -129,28 +142,58 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
 }
 
 std::string CellPainter::endSequences(int terminalRows) const {
-    return controls_.plain + controls_.clearScreen + controls_.moveTo(std::max(terminalRows - 1, 0), 0);
+    return controls_.plain + (usesAlternate_ ? controls_.exitAlternate : std::string()) + controls_.clearScreen +
+           controls_.moveTo(std::max(terminalRows - 1, 0), 0);
+}
+
+std::vector<std::string> fittedLines(std::string_view text, int width, int height) {
+    constexpr char NoBreakSpace = '\xA0';
+    std::vector<std::string> lines;
+    if (width <= 0) return lines;
+    const auto limit = static_cast<std::size_t>(width);
+    std::size_t at = 0;
+    while (at < text.size() && static_cast<int>(lines.size()) < height) {
+        at = text.find_first_not_of(' ', at);
+        if (at == std::string_view::npos) break;
+        std::string_view rest = text.substr(at);
+        std::size_t length = rest.size();
+        if (length > limit) {
+            // The last space that leaves a line within the width; none: the
+            // word alone is too wide and is cut.
+            const std::size_t space = rest.substr(0, limit + 1).find_last_of(' ');
+            length = space == std::string_view::npos || space == 0 ? limit : space;
+        }
+        std::string line(rest.substr(0, length));
+        std::replace(line.begin(), line.end(), NoBreakSpace, ' ');
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        lines.push_back(std::move(line));
+        at += length;
+    }
+    return lines;
 }
 
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
     std::string out = plain();
-    out += cursor(false);
+    out += characterSet(false);
+    out += visibility(false);
     out += controls_.clearScreen;
-    const int width = std::clamp(terminalColumns, 0, static_cast<int>(text.size()));
-    out += controls_.moveTo(std::max(terminalRows / 2, 0), (terminalColumns - width) / 2);
-    out += text.substr(0, static_cast<std::size_t>(width));
+    const std::vector<std::string> lines = fittedLines(text, terminalColumns, terminalRows);
+    const int top = (std::max(terminalRows, 0) - static_cast<int>(lines.size())) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int width = static_cast<int>(lines[k].size());
+        out += controls_.moveTo(top + static_cast<int>(k), (terminalColumns - width) / 2);
+        out += lines[k];
+    }
     forget();
     return out;
 }
 
-std::string CellPainter::cursor(bool visible) {
-    std::string out;
-    if (cursorVisible_ != static_cast<int>(visible)) {
-        out += visible ? controls_.showCursor : controls_.hideCursor;
-        cursorVisible_ = visible;
-    }
-    if (visible) out += moveTo(0, 0);
-    return out;
+std::string CellPainter::visibility(bool visible) {
+    if (cursorVisible_ == static_cast<int>(visible)) return {};
+    cursorVisible_ = visible;
+    return visible ? controls_.showCursor : controls_.hideCursor;
 }
+
+std::string CellPainter::cursor(bool visible, int row, int column) { return visibility(visible) + moveTo(row, column); }
 
 }  // namespace platform

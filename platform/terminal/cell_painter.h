@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/glyph_table.h"
 
 namespace platform {
 
@@ -21,6 +22,8 @@ struct TerminalControls {
     std::string clearScreen;
     std::string down;  // one row down, in the same column (empty: not known)
     std::string hideCursor, showCursor;
+    // The alternate character set: made ready, entered, left.
+    std::string enableAlternate, enterAlternate, exitAlternate;
     bool lastCellScrolls = false;  // writing the bottom right cell scrolls the screen
 };
 
@@ -29,9 +32,14 @@ struct TerminalControls {
 // and moving the cursor or changing colours only where a cell needs it.
 // Attributes and the cursor position stay as the last cell left them, so
 // the next update goes on from there.
+// The lines of `text` broken at its spaces to be at most `width` wide, at most
+// `height` of them; a word wider than `width` is cut. No-break spaces (A0h)
+// stay inside their lines, as spaces.
+std::vector<std::string> fittedLines(std::string_view text, int width, int height);
+
 class CellPainter {
 public:
-    CellPainter(TerminalControls controls, ColourDepth depth);
+    CellPainter(TerminalControls controls, ColourDepth depth, GlyphTable glyphs = utf8Glyphs());
 
     // The bytes that make the terminal, `terminalRows` by `terminalColumns`,
     // show rows of 80 cells (2 bytes a cell) in its top rows, looking only
@@ -39,8 +47,10 @@ public:
     std::string update(const std::vector<std::uint8_t>& cells, int first, int end, int terminalRows,
                        int terminalColumns);
 
-    // The cursor: hidden, or shown in the top left corner.
-    std::string cursor(bool visible);
+    // The cursor on the cell at `row` and `column` (0-based), hidden or
+    // shown: a cursor the terminal cannot hide then rests where the user
+    // looks, and screen readers follow it.
+    std::string cursor(bool visible, int row = 0, int column = 0);
 
     // What the terminal shows is no longer known (it was resized, or
     // something else drew on it): the next update clears it and repaints.
@@ -53,12 +63,17 @@ public:
     // shell: attributes off, a clear screen, the cursor on the bottom row.
     std::string endSequences(int terminalRows) const;
 
-    // A blank terminal with one line of text in its middle, the cursor
-    // hidden. The cells are repainted in full by the next update.
+    // A blank terminal with the text in its middle, the cursor hidden: the
+    // text broken into lines at its spaces to fit the terminal's width, and
+    // cut only where a single word is wider than the terminal. A no-break
+    // space (byte A0h) joins words that must stay on one line and shows as a
+    // space. The cells are repainted in full by the next update.
     std::string notice(std::string_view text, int terminalRows, int terminalColumns);
 
 private:
     std::string moveTo(int row, int column);
+    std::string visibility(bool visible);
+    std::string characterSet(bool alternate);
     std::string changeStyle(const CellStyle& style);
 
     TerminalControls controls_;
@@ -69,6 +84,9 @@ private:
     bool styleKnown_ = false;
     CellStyle style_{};
     int cursorVisible_ = -1;  // -1 not known
+    GlyphTable glyphs_;
+    bool usesAlternate_ = false;  // some glyph is in the alternate set
+    int alternate_ = -1;          // the alternate set is in use; -1 not known
 };
 
 }  // namespace platform

@@ -9,24 +9,31 @@
 #include "platform/terminal/terminal_restore.h"
 
 namespace platform {
+namespace {
+constexpr Key Esc{27, scan::Esc};
+}
 
 Key CursesKeyboard::readKey() {
     for (;;) {
         // A keyboard that is gone answers Esc, the key that lets a program
         // leave in good order, instead of waiting for ever.
-        if (gone_) return Key{27, scan::Esc};
+        if (gone_) return Esc;
         // Continued after a stop: the terminal was the shell's meanwhile.
         if (takeContinued()) screen_.windowResized();
         if (pending_.empty()) {
             // The program waits for a key: what it drew goes out now, in one piece.
+            // Sent to the background (bg): nothing is drawn or read until
+            // fg, whose continue asks for the repaint.
+            stopWhileInBackground();
             screen_.flush();
             readInputs();
         }
         if (pending_.empty()) continue;
         const DecodedKey decoded = decodeKey(pending_);
         pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(decoded.used));
-        // Keys pressed while the notice hides the screen would act unseen.
-        if (decoded.key && screen_.fits()) return *decoded.key;
+        // Keys pressed while the notice hides the screen would act unseen;
+        // only Esc, which the notice offers as the way out, goes through.
+        if (decoded.key && (screen_.fits() || decoded.key->character == Esc.character)) return *decoded.key;
     }
 }
 
@@ -40,6 +47,7 @@ void CursesKeyboard::readInputs() {
 
 bool CursesKeyboard::takeInput(bool wait) {
     wtimeout(stdscr, wait ? -1 : 0);
+    const int continuesBefore = continueCount();
     errno = 0;
     // Bytes, not characters: the library's own decoding waits for and
     // swallows the bytes behind one that is not UTF-8, keys among them.
@@ -47,7 +55,7 @@ bool CursesKeyboard::takeInput(bool wait) {
     if (result == ERR) {
         // Only an end of input, a hang-up or an I/O error means the keyboard
         // is gone.
-        if (wait && errno != EINTR) gone_ = true;
+        if (wait && errno != EINTR && continueCount() == continuesBefore) gone_ = true;
         return false;
     }
     if (result == KEY_RESIZE) {

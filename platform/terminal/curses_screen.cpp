@@ -17,6 +17,12 @@
 namespace platform {
 namespace {
 
+// The status bar is the only thing a window of 24 rows, the commonest size,
+// cannot show: such a window leaves it out, and nothing else changes.
+constexpr int FewestRows = ScreenRows - 1;
+
+// Shown while the window is smaller; the way out is always told.
+constexpr std::string_view TooSmallText = "Please make this window at least 80\xA0" "x\xA0" "24 or press Esc to give up";
 
 void putCapability(const char* name) {
     if (const char* value = terminfoString(name)) putp(value);
@@ -37,6 +43,7 @@ void CursesScreen::endSession() {
     disarmTerminalRestore();
     // Curses does not know what the painter left set; the cursor may be hidden.
     putCapability("sgr0");
+    putCapability("rmacs");
     putCapability("cnorm");
     std::fflush(stdout);
     endwin();
@@ -45,7 +52,7 @@ void CursesScreen::endSession() {
     restoreCallerScreen();
 }
 
-bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= ScreenRows; }
+bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= FewestRows; }
 
 void CursesScreen::send(const std::string& bytes) {
     std::size_t written = 0;
@@ -71,7 +78,10 @@ void CursesScreen::show(int first, int end) {
 void CursesScreen::flush() {
     if (!pending_ || !fits_) return;
     std::string bytes = painter_.update(cells_.bytes(), pendingFirst_, pendingEnd_, LINES, COLS);
-    bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0);
+    // A cell the window does not show (the status bar's row at 24 rows)
+    // gives the nearest it does.
+    bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0, std::min(cursorRow_, LINES) - 1,
+                             std::min(cursorColumn_, COLS) - 1);
     pending_ = false;
     pendingFirst_ = pendingEnd_ = 0;
     send(bytes);
@@ -94,17 +104,22 @@ void CursesScreen::copyRowsIn(int top, int left, int bottom, int right, const st
 
 void CursesScreen::clear() {
     cells_.clear();
+    cursorRow_ = cursorColumn_ = 1;
     show(0, cells_.count());
 }
 
 void CursesScreen::setCursorShape(CursorShape shape) {
-    // The text cursor never leaves row 1, column 1: only the screen clear
-    // places it, and it puts it there.
     cursor_ = shape;
     show(0, 0);
 }
 
-void CursesScreen::showNotice() { send(painter_.notice(TooSmallNotice, LINES, COLS)); }
+void CursesScreen::placeCursor(int row, int column) {
+    cursorRow_ = std::clamp(row, 1, rows_);
+    cursorColumn_ = std::clamp(column, 1, ScreenColumns);
+    show(0, 0);
+}
+
+void CursesScreen::showNotice() { send(painter_.notice(TooSmallText, LINES, COLS)); }
 
 void CursesScreen::windowResized() {
     // Curses brings its own picture up to date first, so that it has nothing

@@ -31,6 +31,7 @@ public:
     void clear() override;
     CursorShape cursorShape() const override { return cursor_; }
     void setCursorShape(CursorShape shape) override;
+    void placeCursor(int row, int column) override;
 
     // The window has a new size (curses knows it already), or what it shows
     // is no longer known (the program was stopped and continued): all is
@@ -57,6 +58,7 @@ private:
     CellPainter painter_;
     ScreenCells cells_;
     CursorShape cursor_{};
+    int cursorRow_ = 1, cursorColumn_ = 1;
     bool fits_ = true;
     bool alternateScreen_;
     // What the next flush looks at: cells [pendingFirst_, pendingEnd_), and

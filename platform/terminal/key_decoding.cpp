@@ -4,6 +4,8 @@
 #define NCURSES_NOMACROS 1
 #include <curses.h>
 
+#include <string_view>
+
 #include "platform/cp437.h"
 
 namespace platform {
@@ -82,6 +84,46 @@ std::optional<Key> altKey(std::uint32_t c) {
 
 bool isCharacter(const TerminalInput& input, std::uint32_t c) { return !input.functionKey && input.value == c; }
 
+// The forms that terminals send for the keys, after Esc, whatever their
+// terminfo entry says: cursor keys in normal and application mode, Home and
+// End in xterm's, the VT220's, the Linux console's and rxvt's forms, and
+// keypad Enter, which tmux and screen send as Esc O M without a terminfo
+// string for it.
+struct KeyForm {
+    std::string_view sequence;
+    Key key;
+};
+constexpr KeyForm KeyForms[] = {
+    {"[A", {0, scan::Up}},       {"OA", {0, scan::Up}},       {"[B", {0, scan::Down}},
+    {"OB", {0, scan::Down}},     {"[C", {0, scan::Right}},    {"OC", {0, scan::Right}},
+    {"[D", {0, scan::Left}},     {"OD", {0, scan::Left}},     {"[H", {0, scan::Home}},
+    {"OH", {0, scan::Home}},     {"[1~", {0, scan::Home}},    {"[7~", {0, scan::Home}},
+    {"[F", {0, scan::End}},      {"OF", {0, scan::End}},      {"[4~", {0, scan::End}},
+    {"[8~", {0, scan::End}},     {"[5~", {0, scan::PgUp}},    {"[6~", {0, scan::PgDn}},
+    {"[2~", {0, scan::Ins}},     {"[3~", {0, scan::Del}},     {"OM", Enter},
+    {"[Z", {0, scan::Tab}},  // Shift+Tab
+    {"OP", {0, scan::F1}},       {"OQ", {0, scan::F1 + 1}},   {"OR", {0, scan::F1 + 2}},
+    {"OS", {0, scan::F1 + 3}},   {"[11~", {0, scan::F1}},     {"[12~", {0, scan::F1 + 1}},
+    {"[13~", {0, scan::F1 + 2}}, {"[14~", {0, scan::F1 + 3}}, {"[15~", {0, scan::F1 + 4}},
+    {"[[A", {0, scan::F1}},      {"[[B", {0, scan::F1 + 1}},  {"[[C", {0, scan::F1 + 2}},
+    {"[[D", {0, scan::F1 + 3}},  {"[[E", {0, scan::F1 + 4}},  {"[17~", {0, scan::F1 + 5}},
+    {"[18~", {0, scan::F1 + 6}}, {"[19~", {0, scan::F1 + 7}}, {"[20~", {0, scan::F1 + 8}},
+    {"[21~", {0, scan::F1 + 9}}, {"[23~", {0, scan::F11}},    {"[24~", {0, scan::F12}},
+};
+
+// The key whose form follows the Esc at the front of `inputs`, and the
+// inputs it takes with the Esc; none when no form matches.
+std::optional<DecodedKey> keyForm(std::span<const TerminalInput> inputs) {
+    for (const KeyForm& form : KeyForms) {
+        if (inputs.size() < 1 + form.sequence.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < form.sequence.size() && same; ++k)
+            same = isCharacter(inputs[1 + k], static_cast<unsigned char>(form.sequence[k]));
+        if (same) return DecodedKey{form.key, 1 + form.sequence.size()};
+    }
+    return std::nullopt;
+}
+
 // Inputs taken by an unrecognised sequence that starts with Esc and the
 // introducer at index 1: CSI runs to its final byte, SS3 has one more.
 std::size_t unknownSequenceLength(std::span<const TerminalInput> inputs) {
@@ -109,8 +151,10 @@ DecodedKey decodeKey(std::span<const TerminalInput> inputs) {
     if (next.functionKey) return {functionKey(next.value), 2};
     // Esc and '[' start a control sequence even when its end is still to
     // come: better lost than taken for Esc, which ends the picker.
-    if (isCharacter(next, '[') || (isCharacter(next, 'O') && inputs.size() > 2))
+    if (isCharacter(next, '[') || (isCharacter(next, 'O') && inputs.size() > 2)) {
+        if (auto known = keyForm(inputs)) return *known;
         return {std::nullopt, unknownSequenceLength(inputs)};
+    }
     if (auto key = altKey(next.value)) return {key, 2};
     return {Esc, 1};
 }

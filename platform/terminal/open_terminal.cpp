@@ -2,7 +2,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
+#include <cwchar>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,20 +37,49 @@ bool hasCapability(const char* name) { return terminfoString(name) != nullptr; }
 // attributes off, cursor shown, keypad in local mode, alternate screen left.
 std::string restoreSequences() {
     std::string sequences;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx", "rmcup"})
         if (const char* value = terminfoString(name)) sequences += value;
     return sequences;
 }
 
-// Glyphs go out as UTF-8. A process started without a locale (LANG unset,
-// as in many containers and remote sessions) still gets them.
-bool useUtf8() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
-    return std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+enum class CharacterSet { Utf8, Local, Missing };
+
+// The terminal is taken to use the locale's character set. A process
+// started without a locale (LANG unset, or C, as in many containers and
+// remote sessions) gets UTF-8 all the same, as most terminals today use it;
+// any other locale's set is never sent UTF-8.
+CharacterSet characterSet() {
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return CharacterSet::Utf8;
+    const bool noLocale = locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
+    if (!noLocale) return CharacterSet::Local;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+        return CharacterSet::Utf8;
+    return CharacterSet::Missing;
+}
+
+// A character in the locale's set, one cell wide; empty when it has none.
+std::string localCharacter(char32_t character) {
+    if (wcwidth(static_cast<wchar_t>(character)) != 1) return {};
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(character), &state);
+    if (length == static_cast<std::size_t>(-1)) return {};
+    return std::string(bytes, length);
+}
+
+GlyphTable glyphTable(CharacterSet set) {
+    if (set == CharacterSet::Utf8) return utf8Glyphs();
+    // Without a way in and out of the alternate set, its map is no use.
+    const bool alternate = hasCapability("smacs") && hasCapability("rmacs") && hasCapability("acsc");
+    return localGlyphs(localCharacter, alternate ? terminfoString("acsc") : "");
 }
 
 ColourDepth colourDepth() {
+    // The user's wish for no colour at all, whatever the terminal has: the
+    // screen shows as on a terminal without colours, in its own default ones.
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour != nullptr && *noColour != '\0') return ColourDepth::None;
     const int colours = tigetnum("colors");
     if (!hasCapability("setaf") || !hasCapability("setab")) return ColourDepth::None;
     if (colours >= 16) return ColourDepth::Sixteen;
@@ -90,6 +121,9 @@ TerminalControls terminalControls() {
     controls.down = capability("cud1");
     controls.hideCursor = capability("civis");
     controls.showCursor = capability("cnorm");
+    controls.enableAlternate = capability("enacs");
+    controls.enterAlternate = capability("smacs");
+    controls.exitAlternate = capability("rmacs");
     controls.lastCellScrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1;
     return controls;
 }
@@ -117,7 +151,9 @@ Terminal openTerminal() {
     const std::string altScreen = hasCapability("smcup") ? terminfoString("smcup") : "";
     del_curterm(cur_term);
     if (!canPlaceCursor) return failure(std::string("the terminal TERM=") + type + " cannot place the cursor");
-    if (!useUtf8()) return failure("a UTF-8 locale is needed to show the screen's characters");
+    const CharacterSet set = characterSet();
+    if (set == CharacterSet::Missing)
+        return failure("without a locale, the C.UTF-8 locale is needed to show the screen's characters");
     termios modes{};
     if (tcgetattr(STDOUT_FILENO, &modes) != 0) return failure("the terminal's modes cannot be read");
 
@@ -147,7 +183,8 @@ Terminal openTerminal() {
     Terminal terminal;
     terminal.console = makeHeldOutput();
     auto screen = std::make_unique<CursesScreen>(std::max(LINES, ScreenRows),
-                                                 CellPainter(terminalControls(), colourDepth()), alternateScreen);
+                                                 CellPainter(terminalControls(), colourDepth(), glyphTable(set)),
+                                                 alternateScreen);
     terminal.keyboard = std::make_unique<CursesKeyboard>(*screen);
     terminal.screen = std::move(screen);
     return terminal;

@@ -23,6 +23,13 @@ termios programModes{};
 char takeBytes[256];
 std::size_t takeLength = 0;
 volatile sig_atomic_t continued = 0;
+// The terminal was given back for a stop and not taken again yet.
+volatile sig_atomic_t givenBack = 0;
+volatile sig_atomic_t continues = 0;  // how often the program was continued
+
+// The signals that stop the program: the stop key's, and a read or a change
+// of modes tried from the background.
+constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 int consoleFd = -1;
 std::string consoleSaved;  // set before arming; never changed while armed
@@ -86,27 +93,43 @@ void restoreFromSignal(int signal) {
     raise(signal);
 }
 
-void stopFromSignal(int) {
+void stopFromSignal(int signal) {
     const int savedErrno = errno;
-    if (armed) giveBack();
+    // Given back once: a second stop (a read tried from the background after
+    // bg) must not touch a terminal that another job may be using.
+    if (armed && !givenBack) {
+        giveBack();
+        givenBack = 1;
+    }
     // Stop as the default action would; the program goes on from here once
     // continued, and SIGCONT's handler has taken the terminal again by then.
     struct sigaction stop {}, ours {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
-    sigaction(SIGTSTP, &stop, &ours);
+    sigaction(signal, &stop, &ours);
     sigset_t unblock;
     sigemptyset(&unblock);
-    sigaddset(&unblock, SIGTSTP);
+    sigaddset(&unblock, signal);
     sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(SIGTSTP);
-    sigaction(SIGTSTP, &ours, nullptr);
+    raise(signal);
+    sigaction(signal, &ours, nullptr);
     errno = savedErrno;
+}
+
+// A terminal that is not the controlling one (a program started with
+// setsid) has no foreground to leave: the program counts as in it.
+bool inForeground() {
+    const pid_t foreground = tcgetpgrp(restoreFd);
+    return foreground <= 0 || foreground == getpgrp();
 }
 
 void takeFromSignal(int) {
     const int savedErrno = errno;
-    if (armed) {
+    continues = continues + 1;
+    // Continued in the background (bg), the terminal stays the shell's: the
+    // next read stops the program again, and fg takes it then.
+    if (armed && inForeground()) {
+        givenBack = 0;
         tcsetattr(restoreFd, TCSADRAIN, &programModes);
         writeAll(takeBytes, takeLength);
         continued = 1;
@@ -151,21 +174,34 @@ void armStopAndContinue(const termios& modes, const std::string& takeSequences) 
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     forEachEndingSignal([&](int signal) { sigaddset(&action.sa_mask, signal); });
+    // Held off while a handler runs: its own writes and mode changes on the
+    // terminal, from the background, would otherwise stop it halfway.
+    for (int signal : StopSignals) sigaddset(&action.sa_mask, signal);
+    sigaddset(&action.sa_mask, SIGCONT);
     // No SA_RESTART: a read waiting for a key returns, so the repaint comes at once.
     action.sa_handler = takeFromSignal;
     sigaction(SIGCONT, &action, nullptr);
-    // A shell without job control starts us with SIGTSTP ignored: then no
-    // stop can come, and none is made possible.
-    if (!ignored(SIGTSTP)) {
-        action.sa_handler = stopFromSignal;
-        sigaction(SIGTSTP, &action, nullptr);
-    }
+    // A shell without job control starts us with the stop signals ignored:
+    // then no stop can come, and none is made possible.
+    action.sa_handler = stopFromSignal;
+    for (int signal : StopSignals)
+        if (!ignored(signal)) sigaction(signal, &action, nullptr);
 }
 
 bool takeContinued() {
     if (!continued) return false;
     continued = 0;
     return true;
+}
+
+int continueCount() { return continues; }
+
+void stopWhileInBackground() {
+    // As the system stops a background job that reads its terminal; the
+    // library, once interrupted there, gives up on the read instead.
+    // Once: in a group the system will not stop (an orphaned one), the read
+    // that follows fails and ends the program as a keyboard that is gone.
+    if (armed && !inForeground()) kill(0, SIGTTIN);
 }
 
 void disarmTerminalRestore() { armed = 0; }

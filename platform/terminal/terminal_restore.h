@@ -15,14 +15,23 @@ namespace platform {
 // make. A signal the caller had set to be ignored stays ignored.
 void armTerminalRestore(int fd, const termios& modes, const std::string& sequences);
 
-// Job control, once the program has set the terminal up: a stop (SIGTSTP)
-// gives the terminal back first, and a continue (SIGCONT) puts back
-// `programModes`, sends `takeSequences` and asks for a repaint.
+// Job control, once the program has set the terminal up: a stop (SIGTSTP,
+// SIGTTIN, SIGTTOU) gives the terminal back first, and a continue (SIGCONT)
+// in the foreground puts back `programModes`, sends `takeSequences` and asks
+// for a repaint.
 void armStopAndContinue(const termios& programModes, const std::string& takeSequences);
 
 // Whether the program was continued since the last call: everything the
 // terminal showed must then be drawn again.
 bool takeContinued();
+
+// How often the program has been continued, in the foreground or not: a
+// wait for a key that a stop and a continue broke off is no end of input.
+int continueCount();
+
+// Before a wait for a key: a program continued in the background stops
+// until it is brought to the foreground, which gives it the terminal again.
+void stopWhileInBackground();
 
 // Once the terminal has been given back in an orderly way.
 void disarmTerminalRestore();

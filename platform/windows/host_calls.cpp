@@ -393,6 +393,21 @@ DosError lockWholeFile(NativeHandle file, bool exclusive) {
     return lastError();
 }
 
+LockHolder lockHolderOf(NativeHandle file) {
+    OVERLAPPED overlapped{};
+    overlapped.Offset = LockOffsetLow;
+    overlapped.OffsetHigh = LockOffsetHigh;
+    // Windows does not say who holds a lock: a shared one that can be taken
+    // (and is let go at once) shows that only readers hold it.
+    if (LockFileEx(handleOf(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &overlapped)) {
+        UnlockFileEx(handleOf(file), 0, 1, 0, &overlapped);
+        return LockHolder::Readers;
+    }
+    DWORD error = GetLastError();
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return LockHolder::NoLocking;
+    return LockHolder::Writer;
+}
+
 DosError duplicateHandle(NativeHandle file, OwnedHandle& copy) {
     HANDLE duplicate = INVALID_HANDLE_VALUE;
     HANDLE process = GetCurrentProcess();

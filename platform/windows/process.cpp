@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,5 +73,9 @@ void ensureStandardDescriptors() {
 // Windows sends no signal for a closed pipe or console: a write there fails,
 // and the console output drops the line. Nothing to change.
 void outliveConsole() {}
+
+// A console program ends on Ctrl+C or a closed window through handlers on
+// threads of their own, whatever the main thread waits on.
+void runLongStep(const std::function<void()>& step) { step(); }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 
 #include "converter/driver.h"
 #include "tests/converter/conversion_oracle.h"
+#include "tests/support/forwarding_dos.h"
 #include "tests/support/recorded_console.h"
 #include "tests/support/installation_builder.h"
 
@@ -308,6 +309,58 @@ TEST(Installation, LeftoversThatCannotBeDeleted) {
 #endif
     };
     for (const Case& c : cases) check(c);
+}
+
+// A DOS whose lock on MORVEL.CFG is refused, for the reason given.
+class RefusedLock final : public ForwardingDos {
+public:
+    RefusedLock(platform::DosServices& inner, platform::DosError error, platform::LockHolder holder)
+        : ForwardingDos(inner), error_(error), holder_(holder) {}
+    platform::DosError lockFile(platform::FileHandle) override { return error_; }
+    platform::LockHolder lockHolder(platform::FileHandle) override { return holder_; }
+
+private:
+    platform::DosError error_;
+    platform::LockHolder holder_;
+};
+
+// Who holds MORVEL.CFG is told on standard error, beside the report; a file
+// system without locks is told once, and the run goes on unguarded.
+TEST(Installation, RefusedLockIsExplained) {
+    using platform::DosError;
+    using platform::LockHolder;
+    struct LockCase {
+        const char* name;
+        DosError error;
+        LockHolder holder;
+        int status;
+        const char* notice;
+    };
+    const LockCase cases[] = {
+        {"a check reads it", DosError::AccessDenied, LockHolder::Readers, 255, "a check (mvcvt190 --check) is reading"},
+        {"a conversion runs", DosError::AccessDenied, LockHolder::Writer, 255, "another conversion"},
+        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files"},
+        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files"},
+    };
+    for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallationBuilder installation;
+        installation.write(Cfg, B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS"));
+        installation.write("MORVEL/MORVEL.ARE", B::areaRecord("General", "GENERAL"));
+        installation.write("MORVEL/GENERAL.HDR", General);
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        RefusedLock refused(*dos, c.error, c.holder);
+        RecordedConsole console;
+        std::vector<std::string> notices;
+        int status = converter::runConverter(refused, console, [&](std::string_view text) { notices.emplace_back(text); });
+        EXPECT_EQ(status, c.status) << console.output;
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
+        if (c.status == 255)
+            EXPECT_EQ(console.output, report("Path/File access error", "0001:0010"));
+        else
+            EXPECT_NE(console.output.find("You can now run Morvel v1.9?."), std::string::npos) << console.output;
+    }
 }
 
 }  // namespace

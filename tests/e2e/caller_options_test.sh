@@ -29,10 +29,10 @@ expect 0 "mvpath (Morvel utilities) " env MORVEL_DRIVES=nonsense "$BIN/mvpath" -
 expect 2 "Try 'mvpath --help'" "$BIN/mvpath"
 expect 2 "unknown option '--bogus'" "$BIN/mvpath" --bogus x
 expect 1 "MORVEL_DRIVES" env MORVEL_DRIVES=nonsense "$BIN/mvpath" x
-expect 0 "$WORK/c/MAIL/My Letter to Bob.txt" "$BIN/mvpath" 'mylett~1.txt'
-expect 0 'C:\OLDLET~1' "$BIN/mvpath" --dos ../'Old Letters'
+expect 0 "$WORK/c/MAIL/My Letter to Bob.txt" "$BIN/mvpath" 'myl~304w.txt'
+expect 0 'C:\OLD~AFP0' "$BIN/mvpath" --dos ../'Old Letters'
 expect 1 "mvpath: C:\\NOPE\\X: Path not found" "$BIN/mvpath" 'C:\NOPE\X' 'C:\MAIL'
 grep -qxF "$WORK/c/MAIL" "$WORK/out" || fail "the path after a failing one was not printed"
-"$BIN/mvpath" -z 'C:\' 'MYLETT~1.TXT' >"$WORK/out"
+"$BIN/mvpath" -z 'C:\' 'MYL~304W.TXT' >"$WORK/out"
 printf '%s\0%s\0' "$WORK/c" "$WORK/c/MAIL/My Letter to Bob.txt" | cmp -s - "$WORK/out" || fail "-z output: $(od -c "$WORK/out")"
 echo "caller_options: passed"

@@ -29,7 +29,7 @@ assert_screen "the list of C:\\MAIL" <<'EOF'
  ▒▒▒ C           <disk>
  ►               <root>  02-01-95 10:30
  ◄             <parent>  02-01-95 10:30
- MYLETT~1.TXT        10  02-01-95 10:30
+ MYL~304W.TXT        10  02-01-95 10:30
 
 
 

@@ -25,7 +25,7 @@ check_case() {
     esac
 }
 check_case good 0 "Check passed: a conversion is expected to finish." ":"
-check_case good-listing 0 "  3 records" ":"
+check_case good-listing 0 "Converting: Area 3" ":"
 check_case unsafe 1 "Would stop: Bad file name in module MVCVT190 at address 0002:0010" \
     "{ area One A1; area Two 'A2/x'; } > MORVEL.ARE"
 check_case unreadable 1 "Would stop: Path/File access error in module MVCVT190 at address 0002:0020" \

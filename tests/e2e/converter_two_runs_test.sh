@@ -1,6 +1,7 @@
 #!/bin/sh
 # Two runs of MVCVT190 at once: while the first holds MORVEL.CFG, --check
 # and a second conversion are refused, and the first finishes as usual.
+# While a check reads the installation, a conversion is refused and told why.
 # Usage: sh converter_two_runs_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" converter_two_runs
@@ -21,9 +22,10 @@ run_converter "$WORK/twiceref"
 wait_file "$WORK/first.pid"
 first=$(cat "$WORK/first.pid")
 # A failure below must not leave it stopped for ever.
-trap 'kill -KILL "$first" 2>/dev/null || true; cleanup' EXIT
-stopped() { case $(cut -d ' ' -f 3 "/proc/$first/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
-retry "the first run never stopped in its first write" stopped
+checker=""
+trap 'kill -KILL $first $checker 2>/dev/null || true; cleanup' EXIT
+stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
+retry "the first run never stopped in its first write" stopped "$first"
 status=0
 (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" "$BIN/mvcvt190" --check) >"$WORK/check.out" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "--check during a run: status $status"
@@ -33,8 +35,30 @@ run_converter "$WORK/twice"
 [ "$status" -eq 255 ] || fail "second run: status $status: $(cat "$WORK/twice.out")"
 grep -q "^Path/File access error in module MVCVT190 at address 0001:0010" "$WORK/twice.out" ||
     fail "second run report: $(cat "$WORK/twice.out")"
+grep -q "another conversion of this installation is running" "$WORK/twice.out" ||
+    fail "second run does not say why: $(cat "$WORK/twice.out")"
 kill -CONT "$first"
 wait
 [ "$(cat "$WORK/first.status")" -eq 0 ] || fail "first run: $(cat "$WORK/first.out")"
 converted_like_reference "$WORK/twice" "$WORK/twiceref"
+
+# A check stopped in its first read of MORVEL.CFG holds MORVEL.CFG shared meanwhile.
+install_morvel "$WORK/checked" 1
+inode=$(stat -c %i "$WORK/checked/MORVEL/MORVEL.CFG")
+(cd "$WORK/checked/MORVEL" && MORVEL_DRIVES="C=$WORK/checked" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+    strace -o /dev/null -P "$WORK/checked/MORVEL/MORVEL.CFG" -e trace=pread64 \
+    -e inject=pread64:signal=SIGSTOP:when=1 sh -c "echo \$\$ >'$WORK/checker.pid'; exec '$BIN/mvcvt190' --check" \
+    >"$WORK/slow.out" 2>&1; echo $? >"$WORK/slow.status") &
+wait_file "$WORK/checker.pid"
+checker=$(cat "$WORK/checker.pid")
+retry "the check never stopped in its first read of MORVEL.CFG" stopped "$checker"
+check_holds() { grep -q "OFDLCK ADVISORY *READ .*:$inode " /proc/locks; }
+retry "the check never locked MORVEL.CFG" check_holds
+run_converter "$WORK/checked"
+[ "$status" -eq 255 ] || fail "run during a check: status $status: $(cat "$WORK/checked.out")"
+grep -q "a check (mvcvt190 --check) is reading this installation" "$WORK/checked.out" ||
+    fail "run during a check does not say why: $(cat "$WORK/checked.out")"
+kill -CONT "$checker"
+wait
+[ "$(cat "$WORK/slow.status")" -eq 0 ] || fail "the slow check: $(cat "$WORK/slow.out")"
 echo "converter_two_runs: passed"

@@ -172,11 +172,12 @@ start_picker_in_shell() {
 }
 
 # assert_screen [WHAT] <<EOF: waits until the pane shows exactly the 25 rows
-# of the here-document (trailing blanks do not count), else fails with a diff.
+# (E2E_ROWS when set, for a pane of another height) of the here-document
+# (trailing blanks do not count), else fails with a diff.
 assert_screen() {
     sed -e 's/ *$//' >"$WORK/screen.expected"
     rows=$(wc -l <"$WORK/screen.expected")
-    [ "$rows" -eq 25 ] || fail "assert_screen: the expected screen has $rows rows, not 25"
+    [ "$rows" -eq "${E2E_ROWS:-25}" ] || fail "assert_screen: the expected screen has $rows rows, not ${E2E_ROWS:-25}"
     i=0
     until screen >"$WORK/screen.actual" && cmp -s "$WORK/screen.expected" "$WORK/screen.actual"; do
         i=$((i + 1))
@@ -201,21 +202,24 @@ choose_tree() {
 # choose_screen NAME: the file of a screen of the walk (mail, root, docs).
 E2E_SCREENS=$(cd "$(dirname "$0")/../e2e/screens" && pwd)
 choose_screen() { echo "$E2E_SCREENS/choose_$1.screen"; }
+# assert_walk_screen NAME WHAT: the pane shows that screen, in its top
+# E2E_ROWS rows when the pane is shorter.
+assert_walk_screen() { head -n "${E2E_ROWS:-25}" "$(choose_screen "$1")" | assert_screen "$2"; }
 # walk_and_choose: with the picker started in C:\MAIL of the tree, up to
 # C:\, into DOCS, back up with the parent line, into DOCS again, and Enter
 # on LETTER.TXT, each screen compared in full.
 walk_and_choose() {
     # The highlight starts on the parent line.
-    assert_screen "C:\\MAIL" <"$(choose_screen mail)"
+    assert_walk_screen mail "C:\\MAIL"
     keys Enter
     # C:\ lists drive C, then DOCS, MAIL, README.TXT; the highlight starts on the drive.
-    assert_screen "C:\\" <"$(choose_screen root)"
+    assert_walk_screen root "C:\\"
     keys Down Enter
-    assert_screen "C:\\DOCS" <"$(choose_screen docs)"
+    assert_walk_screen docs "C:\\DOCS"
     keys Enter
-    assert_screen "C:\\ again" <"$(choose_screen root)"
+    assert_walk_screen root "C:\\ again"
     keys Down Enter
-    assert_screen "C:\\DOCS again" <"$(choose_screen docs)"
+    assert_walk_screen docs "C:\\DOCS again"
     keys Down Enter
 }
 
@@ -280,13 +284,11 @@ skip() {
     exit 0
 }
 
-# in_mount_namespace COMMAND...: runs COMMAND where it may mount, so that its
-# mounts outlive it in no other process: a private mount namespace (as root,
-# else in a user namespace of its own). Where the machine allows neither (a
-# container, a chroot without user namespaces) but root may mount, COMMAND
-# mounts directly and what it mounted under $WORK is unmounted after it.
-# Otherwise the test is skipped.
-in_mount_namespace() {
+# can_mount: whether the test may mount, and how (E2E_MOUNTS): in a private
+# mount namespace (as root, else in a user namespace of its own), or where
+# the machine allows neither (a container, a chroot without user
+# namespaces) but root may mount, directly.
+can_mount() {
     if [ -z "${E2E_MOUNTS:-}" ]; then
         mkdir -p "$WORK/mount-probe"
         if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
@@ -296,11 +298,23 @@ in_mount_namespace() {
         elif [ "$(id -u)" -eq 0 ] && mount -t tmpfs tmpfs "$WORK/mount-probe" 2>/dev/null; then
             umount "$WORK/mount-probe"
             E2E_MOUNTS=direct
-        elif [ "$(id -u)" -eq 0 ]; then
-            skip "needs mounts, and this machine lets root make none (no mount namespace, no mount)"
         else
-            skip "needs mounts: run it as root, or allow unprivileged user namespaces"
+            E2E_MOUNTS=none
         fi
+    fi
+    [ "$E2E_MOUNTS" != none ]
+}
+
+# in_mount_namespace COMMAND...: runs COMMAND where it may mount, so that its
+# mounts outlive it in no other process; mounted directly, what it mounted
+# under $WORK is unmounted after it. Where nothing may be mounted, the test
+# is skipped.
+in_mount_namespace() {
+    if ! can_mount; then
+        if [ "$(id -u)" -eq 0 ]; then
+            skip "needs mounts, and this machine lets root make none (no mount namespace, no mount)"
+        fi
+        skip "needs mounts: run it as root, or allow unprivileged user namespaces"
     fi
     if [ "$E2E_MOUNTS" = direct ]; then
         mounts_status=0

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Keys sent to MVFILE while the too-small notice shows are dropped, Esc as
-# well: back at 80 x 25 the list is as it was, and Esc then ends it.
+# A window smaller than 80 x 24: MVFILE shows a notice fitted to it, which
+# says that Esc gives up. Other keys are dropped (back at 80 x 25 the list is
+# as it was); Esc ends the picker as on the list, with no _.TMP.
 # Usage: sh picker_notice_keys_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" picker_notice_keys
@@ -39,15 +40,30 @@ assert_screen "the list" <<'EOF'
  Esc=Exit │ Select a file and press ◄┘
 EOF
 colours >"$WORK/before"
-T resize-window -t t -x 60 -y 20
-wait_for 'Please make this window at least 80 x 25'
+T resize-window -t t -x 79 -y 24
+wait_for 'Please make this window at least 80 x 24 or press Esc to give up'
 sent=$(picker_bytes)
-keys Down Enter Escape
-keys_taken "$sent" 5
+keys Down Enter
+T resize-window -t t -x 20 -y 5
+# Never cut inside a word, nor between 80, x and 24.
+E2E_ROWS=5 assert_screen "the notice at 20 x 5" <<'EOF'
+  Please make this
+  window at least
+80 x 24 or press Esc
+     to give up
+
+EOF
+# All taken, and dropped, before the window is large again.
+keys Down Enter
+keys_taken "$sent" 8
 T resize-window -t t -x 80 -y 25
 assert_same_colours "$WORK/before" "keys behind the notice changed the screen"
 [ ! -e "$WORK/status" ] || fail "keys behind the notice ended the picker"
+# A file chosen earlier by another run must not be taken for this one's.
+printf 'C:\\OLD.TXT\r\n' >"$WORK/c/MAIL/_.TMP"
+T resize-window -t t -x 20 -y 5
+wait_for 'give up'
 keys Escape
-[ "$(wait_status)" = 0 ] || fail "Esc after the notice: status $(cat "$WORK/status")"
-[ ! -e "$WORK/c/MAIL/_.TMP" ] || fail "keys behind the notice chose a file"
+[ "$(wait_status)" = 0 ] || fail "Esc behind the notice: status $(cat "$WORK/status")"
+[ ! -e "$WORK/c/MAIL/_.TMP" ] || fail "_.TMP left after Esc behind the notice"
 echo "picker_notice_keys: passed"

@@ -1,7 +1,9 @@
 #!/bin/sh
-# MVFILE stopped by SIGTSTP from another program: the shell gets its terminal
-# (main screen, cursor shown); after fg the screen is as it was, row for row
-# and colour for colour, and the picker still works.
+# MVFILE stopped by SIGTSTP, SIGTTIN or SIGTTOU from another program: the
+# shell gets its terminal (main screen, cursor shown); after fg the screen is
+# as it was, row for row and colour for colour. Sent to the background with
+# bg, it leaves the shell's screen alone and stops at its next read; fg
+# takes it up again, and the picker still works.
 # Usage: sh picker_stop_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" picker_stop
@@ -21,14 +23,33 @@ keys_taken "$sent" 3
 # Drawn before the picker waits again; shown once the pane has it.
 retry "Down never showed" not_same_colours "$WORK/first"
 colours >"$WORK/before"
+for signal in TSTP TTIN TTOU; do
+    kill -"$signal" "$(cat "$WORK/run/pid")"
+    wait_for 'Stopped'
+    wait_flags 01
+    # The shell went on with its line; the status it wrote is the stop's.
+    keys "clear; fg" Enter
+    assert_same_colours "$WORK/before" "the screen after SIG$signal and fg differs from before the stop"
+    wait_flags 10
+done
+
 kill -TSTP "$(cat "$WORK/run/pid")"
 wait_for 'Stopped'
+keys "clear; bg" Enter
+# Its read from the background stops it; the shell says so at its next prompt.
+# bg has continued it once the shell shows its prompt again.
+wait_for ' &'
+wait_prompt
+is_stopped() { [ "$(ps -o stat= -p "$(cat "$WORK/run/pid")" | cut -c1)" = T ]; }
+retry "the picker in the background did not stop" is_stopped
+keys Enter
+wait_for 'Stopped'
 wait_flags 01
-# The shell went on with its line; the status it wrote is the stop's.
+shows '$' || fail "the shell's screen was taken after bg"
+keys "clear; fg" Enter
+assert_same_colours "$WORK/before" "the screen after bg and fg differs from before the stop"
+
 rm -f "$WORK/status"
-keys "fg" Enter
-assert_same_colours "$WORK/before" "the screen after fg differs from before the stop"
-wait_flags 10
 # It still works: Enter chooses the highlighted file.
 keys Enter
 wait_gone 'Esc=Exit'

@@ -35,7 +35,7 @@ assert_screen "the demo page" <<'EOF'
 EOF
 colours >"$WORK/page.before"
 T resize-window -t t -x 60 -y 20
-wait_for "Please make this window at least 80 x 25"
+wait_for "Please make this window at least 80 x 24"
 T resize-window -t t -x 80 -y 25
 assert_same_colours "$WORK/page.before" "the page was not redrawn in full after the resize"
 echo "screen_resize: passed"

@@ -6,7 +6,8 @@
 // only the configuration file and the header, work and backup files of the
 // areas; every area's old records are still there under .HDR or .bak, and
 // after a finished run the new header file holds them converted; every file
-// the run opened is closed.
+// the run opened is closed. Before the run, --check on the same installation:
+// it changes nothing, and its verdict and first stop are what the run then does.
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/check.h"
 #include "converter/driver.h"
 #include "converter/records.h"
 #include "platform/console.h"
@@ -205,6 +207,16 @@ std::string converted(std::string_view old) {
     return out;
 }
 
+// The first line of `text` that holds `part`, without its line end; empty when none does.
+std::string lineWith(const std::string& text, std::string_view part) {
+    std::size_t at = text.find(part);
+    if (at == std::string::npos) return {};
+    std::size_t start = text.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::size_t end = text.find("\r\n", at);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::size_t openDescriptors() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
@@ -233,6 +245,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t descriptors = openDescriptors();
 
     const std::string drives = "C=" + (root / "c").string() + ";D=" + (root / "d").string();
+    QuietConsole check;
+    int checkStatus = -1;
+    {
+        auto rehearsal = platform::rehearse(platform::openHostDos(drives.c_str(), made.install.string()));
+        FUZZ_CHECK(rehearsal != nullptr);
+        checkStatus = runCheck(*rehearsal, check);
+    }
+    FUZZ_CHECK(openDescriptors() == descriptors);
+    FUZZ_CHECK_ABOUT(snapshot() == before, "--check changed the installation\n" + check.output);
+    FUZZ_CHECK_ABOUT(checkStatus == ExitCheckPassed || checkStatus == ExitCheckWouldStop, check.output);
+
     QuietConsole console;
     int status = -1;
     {
@@ -261,6 +284,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const bool finished = status == ExitNormal && out.ends_with("You can now run Morvel v1.9?.");
+    // The check foresaw it: a finish, the same first stop, or no change at all.
+    std::string shown = "--- check:\n" + check.output + "--- run:\n" + console.output;
+    std::replace(shown.begin(), shown.end(), '\0', '.');  // shown whole, past zero bytes
+    FUZZ_CHECK_ABOUT((checkStatus == ExitCheckPassed) == finished, shown);
+    if (status == ExitAfterReport) {
+        const std::string report = lineWith(console.output, " in module MVCVT190 at address ");
+        FUZZ_CHECK_ABOUT(lineWith(check.output, "Would stop: ") == "Would stop: " + report, shown);
+    }
+    if (status == ExitNormal && !finished)
+        FUZZ_CHECK_ABOUT(check.output.find(out) != std::string::npos &&
+                             check.output.find("would change nothing") != std::string::npos,
+                         shown);
     if (status == ExitNormal && !finished)
         FUZZ_CHECK_ABOUT(out == "MORVEL.CFG not found" || out == "Delete this utility, it can only be used once!", console.output);
     FUZZ_CHECK_ABOUT(made.configMade || out == "MORVEL.CFG not found", console.output);

@@ -44,15 +44,15 @@ TEST(MvpathArguments, OptionsAndPaths) {
 TEST(MvpathArguments, AnswersErrorsAndStatus) {
     TempDrives drives;
     drives.addDrive('C');
-    drives.makeFile('C', "caf\xc3\xa9 au lait.txt");
+    drives.makeFile('C', "\xc3\xa9t\xc3\xa9 au lait.txt");
     // The name NUL ends are for, with a line break in it, only Linux can hold;
-    // on Windows one with a blank in its place has the same alias.
+    // on Windows one with a blank in its place stands for it.
     const char* twoLines = OnWindows ? "two lines" : "two\nlines";
     drives.makeFile('C', twoLines);
     ExpectedNames names(drives);
-    names.alias('C', twoLines, "TWO_LI~1")
-        .alias('C', "caf\xc3\xa9 au lait.txt", "caf\xc3\xa9" "au~1.txt")
-        .alias('C', "caf\xc3\xa9 au lait.txt", "CAF\xc3\x89" "AU~1.TXT");
+    names.alias('C', twoLines, "TWO~RSXS")
+        .alias('C', "\xc3\xa9t\xc3\xa9 au lait.txt", "\xc3\xa9t\xc3\xa9~4h3y.txt")
+        .alias('C', "\xc3\xa9t\xc3\xa9 au lait.txt", "\xc3\x89T\xc3\x89~4H3Y.TXT");
     auto setup = platform::openHostDos(drives.drivesText().c_str(), drives.path('C'));
     ASSERT_NE(setup.paths, nullptr) << setup.error;
     struct Case {
@@ -63,12 +63,12 @@ TEST(MvpathArguments, AnswersErrorsAndStatus) {
         int status;
     } cases[] = {
         {"NUL after each answer, a failure between them",
-         {"-z", names("TWO_LI~1"), "*.TXT", names("caf\xc3\xa9" "au~1.txt")},
-         drives.shownPath('C', twoLines) + '\0' + drives.shownPath('C', "caf\xc3\xa9 au lait.txt") + '\0',
+         {"-z", names("TWO~RSXS"), "*.TXT", names("\xc3\xa9t\xc3\xa9~4h3y.txt")},
+         drives.shownPath('C', twoLines) + '\0' + drives.shownPath('C', "\xc3\xa9t\xc3\xa9 au lait.txt") + '\0',
          "mvpath: *.TXT: Bad file name\n", 1},
         // DOS paths are shown in UTF-8; control bytes of a name never reach the terminal.
-        {"to DOS", {"--dos", drives.path('C', "caf\xc3\xa9 au lait.txt"), drives.path('C', "new\x1b[2J")},
-         "C:\\" + names("CAF\xc3\x89" "AU~1.TXT") + "\n", "mvpath: " + drives.path('C', "new?[2J") + ": Bad file name\n", 1},
+        {"to DOS", {"--dos", drives.path('C', "\xc3\xa9t\xc3\xa9 au lait.txt"), drives.path('C', "new\x1b[2J")},
+         "C:\\" + names("\xc3\x89T\xc3\x89~4H3Y.TXT") + "\n", "mvpath: " + drives.path('C', "new?[2J") + ": Bad file name\n", 1},
         // Typed in UTF-8, or the code page 437 bytes of _.TMP as they are.
         {"code page 437 letters", {"C:\\CAF\xc3\x89.TXT", "C:\\CAF\x90.TXT"},
          drives.shownPath('C', "CAF\xc3\x89.TXT") + "\n" + drives.shownPath('C', "CAF\xc3\x89.TXT") + "\n", "", 0},

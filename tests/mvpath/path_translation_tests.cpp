@@ -34,19 +34,19 @@ struct Named {
 } const Names[] = {
     {"LETTER.TXT", "C:\\DOCS\\LETTER.TXT"},
     {"notes.txt", "C:\\DOCS\\NOTES.TXT"},
-    {"My Letter to Bob.txt", "C:\\DOCS\\MYLETT~1.TXT"},
-    {"archive.tar.gz", "C:\\DOCS\\ARCHIV~1.GZ"},
-    {".profile", "C:\\DOCS\\PROFIL~1"},
+    {"My Letter to Bob.txt", "C:\\DOCS\\MYL~304W.TXT"},
+    {"archive.tar.gz", "C:\\DOCS\\ARC~SA6V.GZ"},
+    {".profile", "C:\\DOCS\\PRO~AVKD"},
     {"README.TXT", "C:\\DOCS\\README.TXT"},
-    {"readme.txt", "C:\\DOCS\\README~1.TXT", "differs from README.TXT only in case"},  // the loser of the clash
-    {"con.txt", "C:\\DOCS\\CON~1.TXT", "a device name"},
-    {"aux", "C:\\DOCS\\AUX~1", "a device name"},
-    {"bad\xff\xfe.txt", "C:\\DOCS\\BAD__~1.TXT", "bytes that are not UTF-8"},
+    {"readme.txt", "C:\\DOCS\\REA~FPQE.TXT", "differs from README.TXT only in case"},  // the loser of the clash
+    {"con.txt", "C:\\DOCS\\CON~1MD4.TXT", "a device name"},
+    {"aux", "C:\\DOCS\\AUX~G4KM", "a device name"},
+    {"bad\xff\xfe.txt", "C:\\DOCS\\BAD~EYZW.TXT", "bytes that are not UTF-8"},
     {"caf\xc3\xa9.txt", "C:\\DOCS\\CAF\x90.TXT"},            // é has its capital É in code page 437
-    {"line\nbreak", "C:\\DOCS\\LINE_B~1", "a line break"},
+    {"line\nbreak", "C:\\DOCS\\LIN~6KQF", "a line break"},
     {"\xc3\xbc" "ber", "C:\\DOCS\\\x9a" "BER"},              // über
-    {"Long Directory", "C:\\DOCS\\LONGDI~1"},
-    {"Long Directory/inner file.txt", "C:\\DOCS\\LONGDI~1\\INNERF~1.TXT"},
+    {"Long Directory", "C:\\DOCS\\LON~RQD9"},
+    {"Long Directory/inner file.txt", "C:\\DOCS\\LON~RQD9\\INN~QAMK.TXT"},
 };
 
 bool onHost(const Named& named) { return !OnWindows || named.linuxOnly == nullptr; }
@@ -105,7 +105,7 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
     drives.addDrive('D');
     drives.makeDirectory('D', "work");
     ExpectedNames names = namesOnHost(drives);
-    names.alias('C', "DOCS/Long Directory/inner file.txt", "innerf~1.txt");
+    names.alias('C', "DOCS/Long Directory/inner file.txt", "inn~qamk.txt");
     auto setup = openAt(drives, 'C', "DOCS");
     ASSERT_NE(setup.paths, nullptr);
     struct Case {
@@ -113,15 +113,15 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
         std::string hostPath;
     } cases[] = {
         {"letter.txt", drives.shownPath('C', "DOCS/LETTER.TXT")},
-        {names.path("LONGDI~1\\innerf~1.txt"), drives.shownPath('C', "DOCS/Long Directory/inner file.txt")},
-        {names.path("..\\DOCS\\.\\MYLETT~1.TXT"), drives.shownPath('C', "DOCS/My Letter to Bob.txt")},
-        {names.path("LONGDI~1\\..\\..\\..\\DOCS\\NOTES.TXT"), drives.shownPath('C', "DOCS/notes.txt")},  // never above the root
+        {names.path("LON~RQD9\\inn~qamk.txt"), drives.shownPath('C', "DOCS/Long Directory/inner file.txt")},
+        {names.path("..\\DOCS\\.\\MYL~304W.TXT"), drives.shownPath('C', "DOCS/My Letter to Bob.txt")},
+        {names.path("LON~RQD9\\..\\..\\..\\DOCS\\NOTES.TXT"), drives.shownPath('C', "DOCS/notes.txt")},  // never above the root
         {"C:NOTES.TXT", drives.shownPath('C', "DOCS/notes.txt")},  // from the drive's current directory
         {"C:/DOCS/notes.txt", drives.shownPath('C', "DOCS/notes.txt")},
         {".", drives.shownPath('C', "DOCS")},
         {"..", drives.shownPath('C')},
         {"\\", drives.shownPath('C')},
-        {names.path("LONGDI~1\\"), drives.shownPath('C', "DOCS/Long Directory")},
+        {names.path("LON~RQD9\\"), drives.shownPath('C', "DOCS/Long Directory")},
         {"d:work", drives.shownPath('D', "work")},  // another drive starts at its root
     };
     for (const auto& c : cases) {
@@ -137,7 +137,7 @@ TEST(PathTranslation, RelativePathsAndDirectories) {
         {drives.path('C'), "C:\\"},
         {drives.path('C', "DOCS/"), "C:\\DOCS"},
         {drives.path('C', "DOCS/Long Directory/.."), "C:\\DOCS"},
-        {drives.path('C', "DOCS//Long Directory/."), names.path("C:\\DOCS\\LONGDI~1")},
+        {drives.path('C', "DOCS//Long Directory/."), names.path("C:\\DOCS\\LON~RQD9")},
         {drives.path('D', "work"), "D:\\WORK"},
     };
     for (const auto& b : back) {
@@ -171,7 +171,7 @@ TEST(PathTranslation, DeepestDriveAndLinks) {
         // A link on the way is followed, as the programs follow their working directory.
         {drives.path('C', "elsewhere/to usb/inbox"), "F:\\INBOX", true},
         // A link as the last component is an entry of its own.
-        {drives.path('C', "elsewhere/mail link"), "C:\\ELSEWH~1\\MAILLI~1", true},
+        {drives.path('C', "elsewhere/mail link"), "C:\\ELS~P2B9\\MAI~GRDG", true},
     };
     for (const auto& c : cases) {
         if (OnWindows && c.throughLink) continue;
@@ -203,7 +203,7 @@ TEST(PathTranslation, MissingLastComponentAndFailures) {
     } toHost[] = {
         // A new file is made under the name as the program gives it.
         {"C:\\DOCS\\new.txt", drives.shownPath('C', "DOCS/new.txt"), DosError::None},
-        {names.path("LONGDI~1\\NEW"), drives.shownPath('C', "DOCS/Long Directory/NEW"), DosError::None},
+        {names.path("LON~RQD9\\NEW"), drives.shownPath('C', "DOCS/Long Directory/NEW"), DosError::None},
         {"C:\\DOCS\\New File.txt", "", DosError::BadFileName},
         {"C:\\DOCS\\NUL", "", DosError::BadFileName},
         {"C:\\DOCS\\*.TXT", "", DosError::BadFileName},
@@ -224,7 +224,7 @@ TEST(PathTranslation, MissingLastComponentAndFailures) {
         DosError error;
     } toDos[] = {
         {drives.path('C', "DOCS/new.txt"), "C:\\DOCS\\NEW.TXT", DosError::None},
-        {drives.path('C', "DOCS/Long Directory/NEW"), names.path("C:\\DOCS\\LONGDI~1\\NEW"), DosError::None},
+        {drives.path('C', "DOCS/Long Directory/NEW"), names.path("C:\\DOCS\\LON~RQD9\\NEW"), DosError::None},
         // Missing and not an 8.3 name: no program could make it.
         {drives.path('C', "DOCS/New File.txt"), "", DosError::BadFileName},
         // Missing, and its DOS name is another file's; on Windows, which
@@ -292,16 +292,44 @@ TEST(PathTranslation, WorkingDirectoryOutsideEveryDrive) {
     drives.addDrive('C');
     drives.makeFile('C', "My Letter to Bob.txt");
     ExpectedNames names(drives);
-    names.alias('C', "My Letter to Bob.txt", "MYLETT~1.TXT");
+    names.alias('C', "My Letter to Bob.txt", "MYL~304W.TXT");
     std::string map = drives.drivesText();
     auto setup = platform::openHostPaths(map.c_str(), "/");
     ASSERT_NE(setup.paths, nullptr) << setup.error;
-    EXPECT_EQ(setup.paths->hostPathOf(names.path("C:\\MYLETT~1.TXT")).value,
+    EXPECT_EQ(setup.paths->hostPathOf(names.path("C:\\MYL~304W.TXT")).value,
               drives.shownPath('C', "My Letter to Bob.txt"));
-    EXPECT_EQ(setup.paths->hostPathOf(names("MYLETT~1.TXT")).error, DosError::DeviceUnavailable);
-    EXPECT_EQ(setup.paths->dosPathOf(drives.path('C', "My Letter to Bob.txt")).value, names.path("C:\\MYLETT~1.TXT"));
+    EXPECT_EQ(setup.paths->hostPathOf(names("MYL~304W.TXT")).error, DosError::DeviceUnavailable);
+    EXPECT_EQ(setup.paths->dosPathOf(drives.path('C', "My Letter to Bob.txt")).value, names.path("C:\\MYL~304W.TXT"));
     // A wrong map is still the setup's failure.
     auto wrong = platform::openHostPaths("C=relative", drives.path('C'));
     EXPECT_EQ(wrong.paths, nullptr);
     EXPECT_NE(wrong.error.find("MORVEL_DRIVES"), std::string::npos) << wrong.error;
+}
+
+TEST(PathTranslation, AClashNeverTurnsAPathToTheOtherFile) {
+    // "letter 741.txt" and "letter 1130.txt" both have the alias LET~G933.TXT.
+    if (OnWindows) GTEST_SKIP() << "the volume's own short names stand for aliases";
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "letter 741.txt", "741");
+    std::string written = openAt(drives, 'C').paths->dosPathOf(drives.path('C', "letter 741.txt")).value;
+    EXPECT_EQ(written, "C:\\LET~G933.TXT");
+
+    drives.makeFile('C', "letter 1130.txt", "1130");
+    auto paths = openAt(drives, 'C');
+    struct Case {
+        std::string dosPath;
+        std::string hostPath;
+    } cases[] = {
+        // Neither file: the path a new file of that name would have.
+        {written, drives.shownPath('C', "LET~G933.TXT")},
+        {"C:\\LE~YW7QG.TXT", drives.shownPath('C', "letter 741.txt")},
+        {"C:\\LE~37P1R.TXT", drives.shownPath('C', "letter 1130.txt")},
+    };
+    for (const auto& c : cases) {
+        auto host = paths.paths->hostPathOf(c.dosPath);
+        EXPECT_EQ(host.error, DosError::None) << c.dosPath;
+        EXPECT_EQ(host.value, c.hostPath) << c.dosPath;
+    }
+    EXPECT_EQ(paths.paths->hostPathOf("C:\\LET~G933.TXT\\X").error, DosError::PathNotFound);
 }

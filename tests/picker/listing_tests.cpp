@@ -146,7 +146,7 @@ TEST(Listing, WholeLinesOfEveryKind) {
     drives.makeDirectory('C', "DOCS", May2001);  // the times of "." and ".."
     drives.makeDirectory('C', "", Jan2044);
     ExpectedNames names(drives);
-    names.alias('C', "DOCS/.cache", "CACHE~1");
+    names.alias('C', "DOCS/.cache", "CAC~1T1A");
 
     struct Case {
         const char* name;
@@ -159,7 +159,7 @@ TEST(Listing, WholeLinesOfEveryKind) {
          {driveLine(Disk, 'C'),
           std::string(" \x10            ") + "   <root>" + "  05-17-01 16:42",
           std::string(" \x11            ") + " <parent>" + "  01-01-44 23:59",
-          nameField(names("CACHE~1")) + "\x04   <dir>" + "  01-01-44 23:59",
+          nameField(names("CAC~1T1A")) + "\x04   <dir>" + "  01-01-44 23:59",
           std::string(" OLD          ") + "\x04   <dir>" + "  05-17-01 16:42",
           std::string(" EMPTY        ") + "        0" + "  01-01-44 23:59",
           std::string(" LETTER.TXT   ") + "        8" + "  07-04-95 09:05"},
@@ -198,7 +198,7 @@ TEST(Listing, FilesByAttributeAndSize) {
     drives.makeSparseFile('C', "TWOGIB.DAT", 2147483648);
     drives.makeSparseFile('C', "HUGE.DAT", 4294967294);
     ExpectedNames names(drives);
-    names.alias('C', ".hidden", "HIDDEN~1").alias('C', ".secret", "SECRET~1");
+    names.alias('C', ".hidden", "HID~EV8F").alias('C', ".secret", "SEC~FKQN");
     constexpr bool LinuxOnly = true;  // Windows has no fifos
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
@@ -215,9 +215,9 @@ TEST(Listing, FilesByAttributeAndSize) {
         {"ten digits keep the first nine", " TEN.DAT      123456789", true},
         {"2 GiB shows unsigned", " TWOGIB.DAT   214748364", true},
         {"4 GiB less 2 shows unsigned", " HUGE.DAT     429496729", true},
-        {"hidden directory listed", nameField(names("HIDDEN~1")) + "\x04   <dir>", true},
+        {"hidden directory listed", nameField(names("HID~EV8F")) + "\x04   <dir>", true},
         {"read-only file left out", " LOCKED.TXT", false},
-        {"hidden file left out", " " + names("SECRET~1"), false},
+        {"hidden file left out", " " + names("SEC~FKQN"), false},
         {"system file left out", " PIPE", false, LinuxOnly},
     };
     for (const auto& c : cases) {
@@ -294,7 +294,7 @@ TEST(Listing, FindEntry) {
     drives.makeFile('C', "SUB/.hidden");
     drives.makeDirectory('C', "SUB/INNER");
     ExpectedNames expected(drives);
-    expected.alias('C', "SUB/.hidden", "HIDDEN~1");
+    expected.alias('C', "SUB/.hidden", "HID~EV8F");
     auto dos = drives.open('C', "SUB");
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -303,9 +303,9 @@ TEST(Listing, FindEntry) {
         std::int16_t includeDirectories;
         Lines names;
     } cases[] = {
-        {"files of every kind", "*.*", 0, {"A.TXT", "HIDDEN~1", "LOCKED.TXT"}},
-        {"directories too", "*.*", 1, {".", "..", "A.TXT", "HIDDEN~1", "INNER", "LOCKED.TXT"}},
-        {"any non-zero value asks for directories", "*.*", -1, {".", "..", "A.TXT", "HIDDEN~1", "INNER", "LOCKED.TXT"}},
+        {"files of every kind", "*.*", 0, {"A.TXT", "HID~EV8F", "LOCKED.TXT"}},
+        {"directories too", "*.*", 1, {".", "..", "A.TXT", "HID~EV8F", "INNER", "LOCKED.TXT"}},
+        {"any non-zero value asks for directories", "*.*", -1, {".", "..", "A.TXT", "HID~EV8F", "INNER", "LOCKED.TXT"}},
         {"lower-case mask", "a.txt", 0, {"A.TXT"}},
         {"nothing found", "NONE.*", 1, {}},
     };

@@ -189,6 +189,10 @@ TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
         const long pageCells = static_cast<long>(c.grid.rows) * c.grid.columns * c.grid.width;
         EXPECT_EQ(screen.cellsWritten() - before, (1 + c.pagesDrawn) * pageCells) << c.name;
         expectSameScreen(screen, expectedPage(c.grid, entries, c.endFirst, c.endHighlighted), c.name);
+        // The cursor rests at the start of the highlighted entry.
+        const int position = c.endHighlighted - c.endFirst;
+        EXPECT_EQ(screen.cursorRow(), c.grid.top + position % c.grid.rows) << c.name;
+        EXPECT_EQ(screen.cursorColumn(), c.grid.left + position / c.grid.rows * (c.grid.width + c.grid.gap)) << c.name;
     }
 }
 

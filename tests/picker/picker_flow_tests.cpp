@@ -127,22 +127,32 @@ TEST(PickerFlow, EnterOnDriveRootParentAndDirectoryLines) {
     }
 }
 
-// A terminal may hold drawing back until a key is awaited; the busy mark must
-// still be seen while a list is built, however long that takes.
-TEST(PickerFlow, BusyMarkShownWhileTheListIsBuilt) {
-    class WatchedDos : public ForwardingDos {
-    public:
-        WatchedDos(platform::DosServices& inner, const MemoryScreen& screen) : ForwardingDos(inner), screen_(screen) {}
-        platform::DosError findFirst(std::string_view pattern, std::uint8_t mask,
-                                     platform::SearchRecord& record) override {
-            seen.push_back(screen_.presentedTitleRow());
-            return ForwardingDos::findFirst(pattern, mask, record);
-        }
-        std::vector<std::string> seen;  // the title row shown at each search
+// What a run asks of the disk: the title row shown at each directory search
+// and change of directory, and how many searches there were.
+class WatchedDos : public ForwardingDos {
+public:
+    WatchedDos(platform::DosServices& inner, const MemoryScreen& screen) : ForwardingDos(inner), screen_(screen) {}
+    platform::DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override {
+        seen.push_back(screen_.presentedTitleRow());
+        ++searches;
+        return ForwardingDos::findFirst(pattern, mask, record);
+    }
+    platform::DosError changeDirectory(std::string_view path) override {
+        seen.push_back(screen_.presentedTitleRow());
+        return ForwardingDos::changeDirectory(path);
+    }
+    std::vector<std::string> seen;
+    int searches = 0;
 
-    private:
-        const MemoryScreen& screen_;
-    };
+private:
+    const MemoryScreen& screen_;
+};
+
+// A terminal may hold drawing back until a key is awaited; the busy mark must
+// still be seen while a list is built, however long that takes, and from
+// before the change of directory that leads to it, which may wait on a slow
+// disk too.
+TEST(PickerFlow, BusyMarkShownWhileTheListIsBuilt) {
     TempDrives drives;
     makeMachine(drives);
     auto dos = drives.open('C', "MAIL");
@@ -150,8 +160,30 @@ TEST(PickerFlow, BusyMarkShownWhileTheListIsBuilt) {
     MemoryScreen screen;
     WatchedDos watched(*dos, screen);
     runWith(watched, screen, {keys::Enter});  // to C:\, a second list
-    ASSERT_FALSE(watched.seen.empty());
+    ASSERT_GE(watched.seen.size(), 3u);
     for (const std::string& row : watched.seen) EXPECT_EQ(row.substr(3, 1), "\x04") << row;
+}
+
+// On a slow disk every read of a directory counts: with the mask *.* each
+// list is one search of its directory, which also tells whether it can be
+// listed; another mask adds the search for its files.
+TEST(PickerFlow, OneSearchOfTheDirectoryForEachList) {
+    struct Case {
+        const char* tail;
+        int searchesPerList;
+    } cases[] = {{"", 1}, {"*.*", 1}, {"*.TXT", 2}};
+    for (const Case& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen screen;
+        WatchedDos watched(*dos, screen);
+        // C:\MAIL, then C:\ by the parent line, then DOCS: three lists.
+        runWith(watched, screen, {keys::Enter, keys::Down, keys::Enter}, c.tail);
+        ASSERT_EQ(title(screen), "C:\\DOCS") << c.tail;
+        EXPECT_EQ(watched.searches, 3 * c.searchesPerList) << "mask '" << c.tail << "'";
+    }
 }
 
 TEST(PickerFlow, KeysThatChangeNothing) {

@@ -18,7 +18,7 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
     drives.makeDirectory('C', "media/usb/inbox");
     drives.makeDirectory('C', "long directory name");
     ExpectedNames names(drives);
-    names.alias('C', "long directory name", "LONGDI~1");
+    names.alias('C', "long directory name", "LON~3CPK");
     drives.makeDirectory('D', "mail/old");
     std::string nested = drives.drivesText() + ";F=" + drives.path('C', "media/usb");
     struct Case {
@@ -29,7 +29,7 @@ TEST(HostDosSetup, StartDriveAndDirectory) {
         {drives.drivesText(), drives.path('C'), "C:\\"},
         {drives.drivesText(), drives.path('D', "mail/old"), "D:\\MAIL\\OLD"},
         {drives.drivesText(), drives.path('D', "mail/old/"), "D:\\MAIL\\OLD"},
-        {drives.drivesText(), drives.path('C', "long directory name"), "C:\\LONGDI~1"},
+        {drives.drivesText(), drives.path('C', "long directory name"), "C:\\LON~3CPK"},
         {nested, drives.path('C', "media/usb/inbox"), "F:\\INBOX"},  // the deepest drive
         {nested, drives.path('C', "media"), "C:\\MEDIA"},
     };
@@ -170,7 +170,7 @@ TEST(HostDosDrives, HeldDirectoryFoundAgain) {
              d.makeDirectory('C', "archive");
              std::filesystem::rename(d.path('C', "mail/in"), d.path('C', "archive/received mail"));
          },
-         DosError::None, "C:\\ARCHIVE\\RECEIV~1", WineKeepsThePath, "archive/received mail"},
+         DosError::None, "C:\\ARCHIVE\\REC~KWJQ", WineKeepsThePath, "archive/received mail"},
         {"removed", [](TempDrives& d) { std::filesystem::remove_all(d.path('C', "mail/in")); }, DosError::PathNotFound,
          "D:\\", WineKeepsTheDirectory},
         {"removed, the name made again",

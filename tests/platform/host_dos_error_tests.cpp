@@ -31,8 +31,8 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
     drives.makeSymlink('C', "linked.txt", drives.path('C', "locked.txt"));
 #endif
     ExpectedNames names(drives);
-    names.alias('C', ".hidden", "HIDDEN~1");
-    const std::string hidden = names("HIDDEN~1");
+    names.alias('C', ".hidden", "HID~EV8F");
+    const std::string hidden = names("HID~EV8F");
     std::string text = drives.drivesText() + ";E=" + drives.path('C', "unmounted");
     auto setup = platform::openHostDos(text.c_str(), drives.path('C'));
     ASSERT_NE(setup.dos, nullptr) << setup.error;

@@ -102,7 +102,7 @@ TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
     drives.makeFile('C', "area.hdr", "header");
     drives.makeFile('C', ".hidden.cfg", "hidden");
     ExpectedNames names(drives);
-    names.alias('C', ".hidden.cfg", "HIDDEN~1.CFG");
+    names.alias('C', ".hidden.cfg", "HID~T85D.CFG");
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
 
@@ -114,7 +114,7 @@ TEST(HostDosFiles, OpenCreatesMissingFilesAndHonoursReadOnly) {
     } cases[] = {
         {"MORVEL.CFG", "config", DosError::AccessDenied, "config"},
         {"AREA.HDR", "header", DosError::None, "HEader"},
-        {"HIDDEN~1.CFG", "hidden", DosError::None, "HEdden"},
+        {"HID~T85D.CFG", "hidden", DosError::None, "HEdden"},
         {"NEW.ARE", nullptr, DosError::None, "HE"},
     };
     for (const auto& c : cases) {
@@ -162,7 +162,7 @@ TEST(HostDosFiles, DeleteTakesTheMatchingOrdinaryFiles) {
         {"*.BAK", DosError::AccessDenied, {"keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
         {"?.BAK", DosError::None, {"keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
         {"LOCKED.BAK", DosError::AccessDenied, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
-        {"HIDDEN~1.BAK", DosError::FileNotFound, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
+        {"HID~G3VD.BAK", DosError::FileNotFound, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
         {"SUB", DosError::FileNotFound, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
         {"MISSING.TXT", DosError::FileNotFound, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
         {"NOSUCH\\A.BAK", DosError::PathNotFound, {"A.BAK", "B.BAK", "keep.txt", "locked.bak", ".hidden.bak", "SUB"}},
@@ -399,9 +399,9 @@ TEST(HostDosFiles, NamesResolveByTheirDosNames) {
     if (!OnWindows) drives.makeFile('C', "readme.txt", "lower");
     drives.makeFile('C', "long directory/inside.txt", "inside");
     ExpectedNames names(drives);
-    for (const char* alias : {"LONGFI~1.TXT", "longfi~1.txt"}) names.alias('C', "long file name.txt", alias);
+    for (const char* alias : {"LON~8PMC.TXT", "lon~8pmc.txt"}) names.alias('C', "long file name.txt", alias);
     for (const char* alias : {"CAF\x90.TXT", "caf\x82.txt"}) names.alias('C', "Caf\xC3\xA9.txt", alias);
-    for (const char* alias : {"LONGDI~1", "longdi~1"}) names.alias('C', "long directory", alias);
+    for (const char* alias : {"LON~J570", "lon~j570"}) names.alias('C', "long directory", alias);
     auto dos = drives.open('C');
     ASSERT_NE(dos, nullptr);
     struct Case {
@@ -409,15 +409,15 @@ TEST(HostDosFiles, NamesResolveByTheirDosNames) {
         const char* content;  // null: not found
         bool linuxOnly = false;
     } cases[] = {
-        {names("LONGFI~1.TXT"), "long"},
-        {names("longfi~1.txt"), "long"},
+        {names("LON~8PMC.TXT"), "long"},
+        {names("lon~8pmc.txt"), "long"},
         {names("CAF\x90.TXT"), "cafe"},
         {names("caf\x82.txt"), "cafe"},
         {"README.TXT", "upper"},
         {"readme.txt", "upper"},
-        {"README~1.TXT", "lower", LinuxOnly},
-        {names.path("LONGDI~1\\INSIDE.TXT"), "inside"},
-        {names.path("C:\\longdi~1\\inside.txt"), "inside"},
+        {"REA~FPQE.TXT", "lower", LinuxOnly},
+        {names.path("LON~J570\\INSIDE.TXT"), "inside"},
+        {names.path("C:\\lon~j570\\inside.txt"), "inside"},
     };
     for (const auto& c : cases) {
         if (c.linuxOnly && OnWindows) continue;
@@ -427,10 +427,10 @@ TEST(HostDosFiles, NamesResolveByTheirDosNames) {
         EXPECT_EQ(readAll(*dos, file.value), c.content) << c.name;
         dos->closeFile(file.value);
     }
-    EXPECT_EQ(dos->changeDirectory(names("longdi~1")), DosError::None);
-    EXPECT_EQ(dos->currentDirectory(), names.path("C:\\LONGDI~1"));
+    EXPECT_EQ(dos->changeDirectory(names("lon~j570")), DosError::None);
+    EXPECT_EQ(dos->currentDirectory(), names.path("C:\\LON~J570"));
     if (OnWindows) return;  // the rest needs the name that differs only in case
-    EXPECT_EQ(dos->deleteFile("..\\README~1.TXT"), DosError::None);
+    EXPECT_EQ(dos->deleteFile("..\\REA~FPQE.TXT"), DosError::None);
     EXPECT_FALSE(drives.readFile('C', "readme.txt").has_value());
     EXPECT_EQ(drives.readFile('C', "README.TXT"), "upper");
 }

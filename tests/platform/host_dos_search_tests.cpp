@@ -43,9 +43,9 @@ void fillDrive(TempDrives& drives) {
 // The names of fillDrive's entries as this host gives them.
 ExpectedNames namesOnDrive(const TempDrives& drives) {
     ExpectedNames names(drives);
-    names.alias('C', "sub/long file name.txt", "LONGFI~1.TXT")
-        .alias('C', "sub/.hidden", "HIDDEN~1")
-        .alias('C', "sub/.cache", "CACHE~1")
+    names.alias('C', "sub/long file name.txt", "LON~8PMC.TXT")
+        .alias('C', "sub/.hidden", "HID~EV8F")
+        .alias('C', "sub/.cache", "CAC~1T1A")
         .linuxOnly("PIPE");
     return names;
 }
@@ -64,19 +64,19 @@ TEST(HostDosSearch, MatchesInOrderWithDotsFirst) {
         Names names;
     } cases[] = {
         {"*.*", Everything,
-         {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
-        {"*.*", 0x00, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
-        {"*.*", platform::AnyFileMask, {"A.TXT", "B.TXT", "HIDDEN~1", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
-        {"*.*", platform::AttrDirectory, {".", "..", "A.TXT", "B.TXT", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
+         {".", "..", "A.TXT", "B.TXT", "CAC~1T1A", "HID~EV8F", "INNER", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES", "PIPE"}},
+        {"*.*", 0x00, {"A.TXT", "B.TXT", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES"}},
+        {"*.*", platform::AnyFileMask, {"A.TXT", "B.TXT", "HID~EV8F", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES", "PIPE"}},
+        {"*.*", platform::AttrDirectory, {".", "..", "A.TXT", "B.TXT", "INNER", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES"}},
         {"*.*", platform::AttrDirectory | platform::AttrHidden,
-         {".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
-        {"*.*", platform::AttrHidden, {"A.TXT", "B.TXT", "HIDDEN~1", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES"}},
-        {"*.*", platform::AttrSystem, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT", "NOTES", "PIPE"}},
-        {"*.TXT", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT"}},
-        {"*.txt", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LONGFI~1.TXT"}},
-        {"*", Everything, {".", "..", "CACHE~1", "HIDDEN~1", "INNER", "NOTES", "PIPE"}},
+         {".", "..", "A.TXT", "B.TXT", "CAC~1T1A", "HID~EV8F", "INNER", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES"}},
+        {"*.*", platform::AttrHidden, {"A.TXT", "B.TXT", "HID~EV8F", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES"}},
+        {"*.*", platform::AttrSystem, {"A.TXT", "B.TXT", "LOCKED.TXT", "LON~8PMC.TXT", "NOTES", "PIPE"}},
+        {"*.TXT", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LON~8PMC.TXT"}},
+        {"*.txt", Everything, {"A.TXT", "B.TXT", "LOCKED.TXT", "LON~8PMC.TXT"}},
+        {"*", Everything, {".", "..", "CAC~1T1A", "HID~EV8F", "INNER", "NOTES", "PIPE"}},
         {"?.TXT", Everything, {"A.TXT", "B.TXT"}},
-        {"LONGFI~1.TXT", 0x00, {"LONGFI~1.TXT"}},
+        {"LON~8PMC.TXT", 0x00, {"LON~8PMC.TXT"}},
         {"C:\\SUB\\INNER\\*.*", Everything, {".", ".."}},
         {"INNER\\*.*", Everything, {".", ".."}},
         {"..\\*.*", Everything, {"SUB", "TOP.TXT"}},
@@ -137,7 +137,7 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
     drives.makeSparseFile('C', "huge.dat", 5ULL << 30);
     drives.makeSparseFile('C', "edge.dat", 0xFFFFFFFEULL);
     ExpectedNames names(drives);
-    names.alias('C', ".hidden", "HIDDEN~1").linuxOnly("BROKEN").linuxOnly("LINKED.DAT");
+    names.alias('C', ".hidden", "HID~EV8F").linuxOnly("BROKEN").linuxOnly("LINKED.DAT");
 #ifndef _WIN32
     drives.makeSymlink('C', "broken", drives.path('C', "nowhere"));
     drives.makeSymlink('C', "linked.dat", drives.path('C', "locked.dat"));
@@ -151,7 +151,7 @@ TEST(HostDosSearch, SizesAndAttributesOfTheRecord) {
     } cases[] = {
         {"EMPTY.DAT", platform::AttrArchive, 0},
         {"LOCKED.DAT", platform::AttrArchive | platform::AttrReadOnly, 5},
-        {"HIDDEN~1", platform::AttrArchive | platform::AttrHidden, 1},
+        {"HID~EV8F", platform::AttrArchive | platform::AttrHidden, 1},
         {"HUGE.DAT", platform::AttrArchive, 0xFFFFFFFF},
         {"EDGE.DAT", platform::AttrArchive, 0xFFFFFFFE},
         {"BROKEN", platform::AttrSystem, 0},
@@ -177,8 +177,8 @@ TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
     drives.makeDirectory('D', "deeper");
     auto dos = drives.open('C', "sub");
     ASSERT_NE(dos, nullptr);
-    const Names expected = names({".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT",
-                                  "LONGFI~1.TXT", "NOTES", "PIPE"});
+    const Names expected = names({".", "..", "A.TXT", "B.TXT", "CAC~1T1A", "HID~EV8F", "INNER", "LOCKED.TXT",
+                                  "LON~8PMC.TXT", "NOTES", "PIPE"});
     EXPECT_EQ(searchNames(*dos, "*.*", Everything), expected);
 
     Names seen;
@@ -209,8 +209,8 @@ TEST(HostDosSearch, SurvivesDriveSelectionDirectoryChangesAndOtherSearches) {
     Names rest;
     while (dos->findNext(unfinished) == DosError::None) rest.emplace_back(unfinished.name);
     ASSERT_FALSE(rest.empty());
-    EXPECT_EQ(rest.back(), names({".", "..", "A.TXT", "B.TXT", "CACHE~1", "HIDDEN~1", "INNER", "LOCKED.TXT",
-                                  "LONGFI~1.TXT", "NOTES", "PIPE", "ZZZ.TXT"})
+    EXPECT_EQ(rest.back(), names({".", "..", "A.TXT", "B.TXT", "CAC~1T1A", "HID~EV8F", "INNER", "LOCKED.TXT",
+                                  "LON~8PMC.TXT", "NOTES", "PIPE", "ZZZ.TXT"})
                                .back());
 }
 
@@ -252,10 +252,10 @@ TEST(HostDosSearch, FileExistsLooksForFilesOfEveryKind) {
         const char* name;
         bool exists;
     } cases[] = {
-        {"A.TXT", true},    {"a.txt", true},         {"MORVEL.CFG", true},  {"HIDDEN~1", true},
+        {"A.TXT", true},    {"a.txt", true},         {"MORVEL.CFG", true},  {"HID~EV8F", true},
         {"PIPE", true},     {"*.CFG", true},         {"C:\\TOP.TXT", true}, {"..\\TOP.TXT", true},
         {"INNER", false},   {"MISSING.TXT", false},  {"NOSUCH\\A.TXT", false},
-        {"Q:\\A.TXT", false}, {"LONG FILE NAME.TXT", false}, {"LONGFI~1.TXT", true},
+        {"Q:\\A.TXT", false}, {"LONG FILE NAME.TXT", false}, {"LON~8PMC.TXT", true},
     };
     for (const auto& c : cases) {
         if (!names.has(c.name)) continue;
@@ -324,7 +324,7 @@ TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
     TempDrives drives;
     fillDrive(drives);
     ExpectedNames names = namesOnDrive(drives);
-    names.linuxOnly("TOINNE~1");
+    names.linuxOnly("TOI~5SQH");
 #ifndef _WIN32
     drives.makeSymlink('C', "sub/to inner", "inner");
     drives.makeSymlink('C', "sub/to a", "A.TXT");
@@ -366,7 +366,7 @@ TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
     for (auto error = dos->findFirstKept("*.*", Everything, {platform::AttrDirectory, 0}, record);
          error == DosError::None; error = dos->findNext(record))
         directories.emplace_back(record.name);
-    EXPECT_EQ(directories, names({".", "..", "CACHE~1", "INNER", "TOINNE~1"}));
+    EXPECT_EQ(directories, names({".", "..", "CAC~1T1A", "INNER", "TOI~5SQH"}));
 }
 
 TEST(HostDosSearch, SearchGoesOnOverTheNamesItStartedWith) {

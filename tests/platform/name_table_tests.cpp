@@ -56,21 +56,27 @@ TEST(NameTable, ReadingsInTurn) {
         std::vector<Step> steps;
     } cases[] = {
         {"an entry that comes back takes its name again",
-         {{{"longname1.txt", "longname2.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
-          {{"longname2.txt"}, {"LONGNA~2.TXT"}},
-          {{"longname1.txt", "longname2.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}}}},
+         {{{"longname1.txt", "longname2.txt"}, {"LON~DA3Z.TXT", "LON~CZ3M.TXT"}},
+          {{"longname2.txt"}, {"LON~CZ3M.TXT"}},
+          {{"longname1.txt", "longname2.txt"}, {"LON~DA3Z.TXT", "LON~CZ3M.TXT"}}}},
+        // "letter 741.txt" and "letter 1130.txt" both have "LET~G933.TXT":
+        // read together from the start, both take their second forms.
         {"a name taken while its entry was gone stays with the entry that took it",
-         {{{"longname1.txt"}, {"LONGNA~1.TXT"}},
-          {{"longname9.txt"}, {"LONGNA~1.TXT"}},
-          {{"longname1.txt", "longname9.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}},
-          {{"longname9.txt", "longname1.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT"}}}},
-        {"a name arriving earlier in order does not renumber the names given",
-         {{{"longname2.txt"}, {"LONGNA~1.TXT"}},
-          {{"longname1.txt", "longname2.txt"}, {"LONGNA~2.TXT", "LONGNA~1.TXT"}}}},
+         {{{"letter 741.txt"}, {"LET~G933.TXT"}},
+          {{"letter 1130.txt"}, {"LET~G933.TXT"}},
+          {{"letter 741.txt", "letter 1130.txt"}, {"LE~YW7QG.TXT", "LET~G933.TXT"}},
+          {{"letter 1130.txt", "letter 741.txt"}, {"LET~G933.TXT", "LE~YW7QG.TXT"}}}},
+        {"a name arriving earlier in order does not take a name given",
+         {{{"letter 741.txt"}, {"LET~G933.TXT"}},
+          {{"letter 1130.txt", "letter 741.txt"}, {"LE~37P1R.TXT", "LET~G933.TXT"}}}},
+        {"a clash that ends gives the hashed form again",
+         {{{"letter 741.txt", "letter 1130.txt"}, {"LE~YW7QG.TXT", "LE~37P1R.TXT"}},
+          {{"letter 1130.txt"}, {"LE~37P1R.TXT"}},
+          {{"letter 1130.txt", "other.txt"}, {"LE~37P1R.TXT", "OTHER.TXT"}}}},
         {"an upper-case name arriving late does not take a name in use",
          {{{"readme.txt"}, {"README.TXT"}},
-          {{"README.TXT", "readme.txt"}, {"README~1.TXT", "README.TXT"}},
-          {{"README.TXT"}, {"README~1.TXT"}}}},
+          {{"README.TXT", "readme.txt"}, {"REA~19NT.TXT", "README.TXT"}},
+          {{"README.TXT"}, {"REA~19NT.TXT"}}}},
         {"an entry seen twice in one reading is one entry",
          {{{"a.txt", "b.txt", "a.txt"}, {"A.TXT", "B.TXT", "A.TXT"}},
           {{"b.txt"}, {"B.TXT"}}}},
@@ -103,12 +109,12 @@ TEST(NameTable, DosNameOrderAndLookUps) {
     NameTable names;
     read(names, Names{"ab", "A-", "a.b", "zeta.txt", "a", "Long File Name.doc", "b.c"});
     // Byte order of the DOS names: the shorter first, '-' before '.'.
-    EXPECT_EQ(dosNamesInOrder(names), (Names{"A", "A-", "A.B", "AB", "B.C", "LONGFI~1.DOC", "ZETA.TXT"}));
+    EXPECT_EQ(dosNamesInOrder(names), (Names{"A", "A-", "A.B", "AB", "B.C", "LON~VTH5.DOC", "ZETA.TXT"}));
     struct Case {
         const char* dosName;
         const char* hostName;  // nullptr: none
     } cases[] = {
-        {"A", "a"},         {"A.B", "a.b"},       {"AB", "ab"},        {"LONGFI~1.DOC", "Long File Name.doc"},
+        {"A", "a"},         {"A.B", "a.b"},       {"AB", "ab"},        {"LON~VTH5.DOC", "Long File Name.doc"},
         {"ZETA.TXT", "zeta.txt"}, {"a.b", nullptr}, {"A.", nullptr},  {"B", nullptr},
         {"ZETA.TXTX", nullptr},   {"", nullptr},   {"LONGFILENAME.DOC", nullptr},
     };
@@ -137,7 +143,7 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
         const char* fcb;
     } cases[] = {
         {"DOCS", Kind::Directory, false, "DOCS       "},
-        {"PROFIL~1", Kind::File, true, "PROFIL~1   "},
+        {"PRO~AVKD", Kind::File, true, "PRO~AVKD   "},
         {"PIPE", Kind::Other, false, "PIPE       "},
         {"LINK", Kind::Unknown, false, "LINK       "},
         {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
@@ -157,17 +163,18 @@ TEST(NameTable, SlotsKeptBeforeAReadingKeepTheirNames) {
     // A search holds slots across later readings: each still names the entry
     // as it did, even when that entry comes back under another name.
     NameTable names;
-    read(names, Names{"longname1.txt", "other.txt"});
-    NameTable::Slot kept = names.findHostName("longname1.txt");
+    // Both have "LET~G933.TXT"; the later gets its second form while the first is there.
+    read(names, Names{"letter 741.txt", "other.txt"});
+    NameTable::Slot kept = names.findHostName("letter 741.txt");
     ASSERT_NE(kept, NameTable::NoSlot);
-    read(names, Names{"other.txt", "longname9.txt"});
-    read(names, Names{"longname1.txt", "other.txt", "longname9.txt"});
-    EXPECT_EQ(names.dosName(kept), "LONGNA~1.TXT");
-    EXPECT_STREQ(names.hostName(kept), "longname1.txt");
-    NameTable::Slot now = names.findHostName("longname1.txt");
+    read(names, Names{"other.txt", "letter 1130.txt"});
+    read(names, Names{"letter 741.txt", "other.txt", "letter 1130.txt"});
+    EXPECT_EQ(names.dosName(kept), "LET~G933.TXT");
+    EXPECT_STREQ(names.hostName(kept), "letter 741.txt");
+    NameTable::Slot now = names.findHostName("letter 741.txt");
     EXPECT_NE(now, kept);
-    EXPECT_EQ(names.dosName(now), "LONGNA~2.TXT");
-    EXPECT_STREQ(names.hostName(now), "longname1.txt");
+    EXPECT_EQ(names.dosName(now), "LE~YW7QG.TXT");
+    EXPECT_STREQ(names.hostName(now), "letter 741.txt");
 }
 
 TEST(NameTable, ThousandsOfEntries) {
@@ -215,21 +222,21 @@ TEST(NameTable, OwnChangesGiveTheNamesAReadingKeeps) {
          {{false, "AREA.HDR"}, {true, "AREA.bak"}, {false, "AREA.H$$"}, {true, "AREA.HDR"}},
          {"AREA.HDR", "AREA.bak"},
          {"AREA.BAK", "AREA.HDR"}},
-        {"a long name gets the next free alias",
+        {"a long name gets its alias",
          {"longname1.txt"},
          {{true, "longname2.txt"}},
          {"longname1.txt", "longname2.txt"},
-         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
-        {"a name that comes back takes its old alias",
+         {"LON~CZ3M.TXT", "LON~DA3Z.TXT"}},
+        {"a name that comes back takes its alias",
          {"longname1.txt", "longname2.txt"},
          {{false, "longname1.txt"}, {true, "longname1.txt"}},
          {"longname1.txt", "longname2.txt"},
-         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
-        {"a name whose alias was taken meanwhile gets another",
-         {"longname1.txt"},
-         {{false, "longname1.txt"}, {true, "longname3.txt"}, {true, "longname1.txt"}},
-         {"longname1.txt", "longname3.txt"},
-         {"LONGNA~1.TXT", "LONGNA~2.TXT"}},
+         {"LON~CZ3M.TXT", "LON~DA3Z.TXT"}},
+        {"a name whose alias was taken meanwhile takes its second form",
+         {"letter 741.txt"},
+         {{false, "letter 741.txt"}, {true, "letter 1130.txt"}, {true, "letter 741.txt"}},
+         {"letter 741.txt", "letter 1130.txt"},
+         {"LET~G933.TXT", "LE~YW7QG.TXT"}},
         {"removing what is not there changes nothing", {"a.txt"}, {{false, "b.txt"}}, {"a.txt"}, {"A.TXT"}},
     };
     for (const auto& c : cases) {
@@ -268,22 +275,22 @@ TEST(NameTable, VolumeShortNames) {
         {"the volume's short name is the DOS name, even where an alias would differ",
          {{{{"My Letter.txt", "MYLETT~2.TXT"}, {"Long Name.txt", "longna~1.txt"}}, {"MYLETT~2.TXT", "LONGNA~1.TXT"}}}},
         {"an alias never takes another entry's short name",
-         {{{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+         {{{{"My Letter.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MY~Z95NN.TXT", "MYL~A0YA.TXT"}}}},
         {"an own name never takes another entry's short name",
-         {{{{"mylett~1.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+         {{{{"myl~a0ya.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MYL~RV8E.TXT", "MYL~A0YA.TXT"}}}},
         {"a short name that is no valid DOS name counts as none",
          {{{{"long name.txt", "LONGNAMEXX.TXT"}, {"console", "CON"}, {"two dots", "A.B.C"}},
-           {"LONGNA~1.TXT", "CONSOLE", "TWODOT~1"}}}},
+           {"LON~BHT7.TXT", "CONSOLE", "TWO~RMMW"}}}},
         {"a name kept from before yields to a new entry's short name",
-         {{{{"My Letter.txt", ""}}, {"MYLETT~1.TXT"}},
-          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}},
-          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYLETT~1.TXT"}}, {"MYLETT~2.TXT", "MYLETT~1.TXT"}}}},
+         {{{{"My Letter.txt", ""}}, {"MYL~A0YA.TXT"}},
+          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MY~Z95NN.TXT", "MYL~A0YA.TXT"}},
+          {{{"My Letter.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MY~Z95NN.TXT", "MYL~A0YA.TXT"}}}},
         {"a short name the volume gives later replaces the name given before",
-         {{{{"My Letter.txt", ""}}, {"MYLETT~1.TXT"}},
+         {{{{"My Letter.txt", ""}}, {"MYL~A0YA.TXT"}},
           {{{"My Letter.txt", "MYLETT~3.TXT"}}, {"MYLETT~3.TXT"}},
           {{{"My Letter.txt", ""}}, {"MYLETT~3.TXT"}}}},
         {"a short name given twice names one entry",
-         {{{{"a long one.txt", "ALONGO~1.TXT"}, {"a long two.txt", "ALONGO~1.TXT"}}, {"ALONGO~1.TXT", "ALONGT~1.TXT"}}}},
+         {{{{"a long one.txt", "ALONGO~1.TXT"}, {"a long two.txt", "ALONGO~1.TXT"}}, {"ALONGO~1.TXT", "ALO~N9CH.TXT"}}}},
     };
     for (const auto& c : cases) {
         NameTable names;
@@ -309,11 +316,11 @@ TEST(NameTable, ASlotKeptByASearchKeepsTheNameItYielded) {
     NameTable::Slot held = names.findHostName("My Letter.txt");
     names.beginReading();
     names.see("My Letter.txt", Kind::File);
-    names.see("My Letters.txt", Kind::File, platform::dos::NoHostAttribute, "MYLETT~1.TXT");
+    names.see("My Letters.txt", Kind::File, platform::dos::NoHostAttribute, "MYL~A0YA.TXT");
     names.endReading();
-    EXPECT_EQ(names.dosName(held), "MYLETT~1.TXT");
-    EXPECT_EQ(dosNameOf(names, "My Letter.txt"), "MYLETT~2.TXT");
-    EXPECT_STREQ(names.hostName(names.findDosName("MYLETT~1.TXT")), "My Letters.txt");
+    EXPECT_EQ(names.dosName(held), "MYL~A0YA.TXT");
+    EXPECT_EQ(dosNameOf(names, "My Letter.txt"), "MY~Z95NN.TXT");
+    EXPECT_STREQ(names.hostName(names.findDosName("MYL~A0YA.TXT")), "My Letters.txt");
 }
 
 TEST(NameTable, HostAttributesDecideHidden) {

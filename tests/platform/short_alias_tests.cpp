@@ -7,6 +7,7 @@
 
 #include "platform/dos/short_name.h"
 #include "platform/dos/name_table.h"
+#include "platform/dos/short_alias.h"
 
 using platform::dos::NameTable;
 using Kind = platform::dos::EntryKind;
@@ -34,39 +35,80 @@ std::string onlyName(const std::string& hostName) {
 
 }  // namespace
 
-TEST(ShortAlias, OneNameAlone) {
+// The aliases are fixed for good: DOS paths written by one run are read by
+// the next, on any host. A change here changes every caller's saved paths.
+TEST(ShortAlias, EachNameAloneAndAmongTheOthers) {
     struct Case {
         const char* why;
         std::string hostName;
         std::string dosName;
     } cases[] = {
         {"valid", "README.TXT", "README.TXT"},
-        {"valid in lower case", "readme.txt", "README.TXT"},
+        {"valid in lower case", "notes.txt", "NOTES.TXT"},
         {"valid, no extension", "Makefile", "MAKEFILE"},
         {"accent with a capital", "caf\xC3\xA9.txt", "CAF\x90.TXT"},
         {"accents", "\xC3\xB1" "and\xC3\xBA.txt", "\xA5" "ANDU.TXT"},
-        {"too long", "longfilename.txt", "LONGFI~1.TXT"},
-        {"extension too long", "report.html", "REPORT~1.HTM"},
-        {"several dots", "archive.tar.gz", "ARCHIV~1.GZ"},
-        {"several short dots", "a.b.c.d", "ABC~1.D"},
-        {"leading dot", ".profile", "PROFIL~1"},
-        {"leading dot and extension", ".config.json", "CONFIG~1.JSO"},
-        {"trailing dot", "readme.", "README~1"},
-        {"blanks", "my file.txt", "MYFILE~1.TXT"},
-        {"only blanks", "   ", "_~1"},
-        {"only dots", "...", "_~1"},
-        {"forbidden characters", "a+b=c.t[t", "A_B_C~1.T_T"},
-        {"character code page 437 lacks", "\xE2\x82\xAC" "uro.txt", "_URO~1.TXT"},
-        {"characters code page 437 lacks", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~1.TXT"},
-        {"bytes that are not UTF-8", "na\xFF\xFEme.txt", "NA__ME~1.TXT"},
-        {"overlong form, one character", "a\xC0\xAF" "b", "A_B~1"},
-        {"control character", "a\x01" "b", "A_B~1"},
-        {"device name", "con", "CON~1"},
-        {"device name with extension", "nul.txt", "NUL~1.TXT"},
-        {"device name, upper case", "COM1.LOG", "COM1~1.LOG"},
-        {"printer", "lpt3", "LPT3~1"},
+        {"too long", "longfilename.txt", "LON~EBNV.TXT"},
+        {"extension too long", "report.html", "REP~NKYZ.HTM"},
+        {"several dots", "archive.tar.gz", "ARC~SA6V.GZ"},
+        {"several short dots", "a.b.c.d", "ABC~D40K.D"},
+        {"leading dot", ".profile", "PRO~AVKD"},
+        {"leading dot and extension", ".config.json", "CON~3Z4H.JSO"},
+        {"trailing dot", "readme.", "REA~G5Z9"},
+        {"blanks", "my file.txt", "MYF~AMMS.TXT"},
+        {"short start", "a b", "AB~6SM8"},
+        {"a tilde of its own", "a~b long name", "A~B~1PW4"},
+        {"only blanks", "   ", "_~ZBT6"},
+        {"only dots", "...", "_~MEDV"},
+        {"forbidden characters", "a+b=c.t[t", "A_B~41PS.T_T"},
+        {"character code page 437 lacks", "\xE2\x82\xAC" "uro.txt", "_UR~W1W1.TXT"},
+        {"characters code page 437 lacks", "\xE6\x97\xA5\xE6\x9C\xAC.txt", "__~PN2W.TXT"},
+        {"bytes that are not UTF-8", "na\xFF\xFEme.txt", "NA_~8NF0.TXT"},
+        {"overlong form, one character", "a\xC0\xAF" "b", "A_B~XWN3"},
+        {"control character", "a\x01" "b", "A_B~XQ9E"},
+        {"device name", "con", "CON~VR9E"},
+        {"device name with extension", "nul.txt", "NUL~32R6.TXT"},
+        {"device name, upper case", "COM1.LOG", "COM~9WFM.LOG"},
+        {"printer", "lpt3", "LPT~0RMV"},
     };
-    for (const auto& c : cases) EXPECT_EQ(onlyName(c.hostName), c.dosName) << c.why;
+    std::vector<std::string> all;
+    for (const auto& c : cases) {
+        EXPECT_EQ(onlyName(c.hostName), c.dosName) << c.why;
+        all.push_back(c.hostName);
+    }
+    // Together, in several orders, each keeps the name it has alone.
+    for (int order = 0; order < 3; ++order) {
+        if (order == 1) std::reverse(all.begin(), all.end());
+        if (order == 2) std::rotate(all.begin(), all.begin() + all.size() / 3, all.end());
+        NameTable names;
+        auto dosNames = settle(names, all);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto c = std::find_if(std::begin(cases), std::end(cases), [&](const Case& k) { return k.hostName == all[i]; });
+            EXPECT_EQ(dosNames[i], c->dosName) << c->why << ", order " << order;
+        }
+    }
+}
+
+TEST(ShortAlias, SameNamesInEveryOrder) {
+    // Names that meet: a clash of case, a clash of aliases, a real name
+    // like an alias. Every order of reading gives every name the same DOS name.
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"README.TXT", "README.TXT"},        {"readme.txt", "REA~FPQE.TXT"},     // the loser of the case clash
+        {"letter 741.txt", "LE~YW7QG.TXT"},  {"letter 1130.txt", "LE~37P1R.TXT"},  // both "LET~G933.TXT"
+        {"LON~EBNV.TXT", "LON~EBNV.TXT"},    {"longfilename.txt", "LO~GCEAX.TXT"},  // a real name takes it
+        {"con", "CON~VR9E"},                 {"a b", "AB~6SM8"},
+    };
+    std::sort(expected.begin(), expected.end());
+    int orders = 0;
+    do {
+        std::vector<std::string> hostNames;
+        for (const auto& [host, dos] : expected) hostNames.push_back(host);
+        NameTable names;
+        auto dosNames = settle(names, hostNames);
+        for (std::size_t i = 0; i < hostNames.size(); ++i) ASSERT_EQ(dosNames[i], expected[i].second) << hostNames[i];
+        ++orders;
+    } while (std::next_permutation(expected.begin(), expected.end()));
+    EXPECT_EQ(orders, 40320);
 }
 
 TEST(ShortAlias, ClashesInOneDirectory) {
@@ -75,13 +117,20 @@ TEST(ShortAlias, ClashesInOneDirectory) {
         std::vector<std::string> hostNames;
         std::vector<std::string> dosNames;
     } cases[] = {
-        {"upper case keeps its name", {"readme.txt", "README.TXT"}, {"README~1.TXT", "README.TXT"}},
-        {"upper case keeps it in any order", {"README.TXT", "readme.txt"}, {"README.TXT", "README~1.TXT"}},
-        {"neither upper: the first in order", {"readme.TXT", "Readme.txt"}, {"README~1.TXT", "README.TXT"}},
-        {"accent clash", {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT"}, {"CAF\x90~1.TXT", "CAF\x90.TXT"}},
-        {"accent lost to a plain name", {"\xC3\xA0.txt", "A.TXT"}, {"A~1.TXT", "A.TXT"}},
-        {"real name like an alias", {"longfilename.txt", "LONGFI~1.TXT"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
-        {"numbers follow the order", {"longfilename2.txt", "longfilename1.txt"}, {"LONGFI~2.TXT", "LONGFI~1.TXT"}},
+        {"upper case keeps its name", {"readme.txt", "README.TXT"}, {"REA~FPQE.TXT", "README.TXT"}},
+        {"neither upper: the first in order", {"readme.TXT", "Readme.txt"}, {"REA~5JJ0.TXT", "README.TXT"}},
+        {"accent clash", {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT"}, {"CAF~0YEY.TXT", "CAF\x90.TXT"}},
+        {"accent lost to a plain name", {"\xC3\xA0.txt", "A.TXT"}, {"A~ZPH6.TXT", "A.TXT"}},
+        {"one alone has the hashed form", {"letter 741.txt"}, {"LET~G933.TXT"}},
+        {"so has the other", {"letter 1130.txt"}, {"LET~G933.TXT"}},
+        {"together neither has it", {"letter 741.txt", "letter 1130.txt"}, {"LE~YW7QG.TXT", "LE~37P1R.TXT"}},
+        {"a real name takes a hashed alias", {"longfilename.txt", "LON~EBNV.TXT"}, {"LO~GCEAX.TXT", "LON~EBNV.TXT"}},
+        {"second form taken too: numbered",
+         {"letter 741.txt", "letter 1130.txt", "LE~YW7QG.TXT"},
+         {"LETTER~1.TXT", "LE~37P1R.TXT", "LE~YW7QG.TXT"}},
+        {"numbers in host-name order",
+         {"letter 741.txt", "LETTER~1.TXT", "letter 1130.txt", "LE~YW7QG.TXT", "LE~37P1R.TXT"},
+         {"LETTER~3.TXT", "LETTER~1.TXT", "LETTER~2.TXT", "LE~YW7QG.TXT", "LE~37P1R.TXT"}},
     };
     for (const auto& c : cases) {
         NameTable names;
@@ -89,7 +138,10 @@ TEST(ShortAlias, ClashesInOneDirectory) {
     }
 }
 
-TEST(ShortAlias, ManyCollisionsTakeTheHashedForm) {
+TEST(ShortAlias, ManyNamesAlike) {
+    // Ten thousand names with one start and extension: every alias is a
+    // valid 8.3 name of its own, the hashed one read alone, or for the few
+    // of a clash, the second form of each.
     std::vector<std::string> hostNames;
     for (int i = 0; i < 10000; ++i) hostNames.push_back("message number " + std::to_string(i) + ".text");
     NameTable names;
@@ -97,65 +149,25 @@ TEST(ShortAlias, ManyCollisionsTakeTheHashedForm) {
 
     std::set<std::string> unique(dosNames.begin(), dosNames.end());
     EXPECT_EQ(unique.size(), hostNames.size());
-    // Sorted order decides who gets the plain numbers: "message number 0", "1", "10", "100".
-    EXPECT_EQ(dosNames[0], "MESSAG~1.TEX");
-    EXPECT_EQ(dosNames[1], "MESSAG~2.TEX");
-    EXPECT_EQ(dosNames[10], "MESSAG~3.TEX");
-    EXPECT_EQ(dosNames[100], "MESSAG~4.TEX");
-    std::regex hashed("ME[0-9A-F]{4}~[0-9]+\\.TEX");
-    int hashedCount = 0;
-    for (const auto& name : dosNames) {
-        ASSERT_TRUE(platform::dos::parseShortName(name).has_value()) << name;
-        EXPECT_FALSE(platform::dos::isDeviceName(name)) << name;
-        hashedCount += std::regex_match(name, hashed) ? 1 : 0;
-    }
-    EXPECT_EQ(hashedCount, 10000 - 4);
-}
-
-TEST(ShortAlias, SameContentsGiveSameNames) {
-    std::vector<std::string> hostNames = {"longfilename1.txt", "longfilename2.txt", "readme.txt", "README.TXT",
-                                          "x.tar.gz", "longfilename3.txt", "longfilename4.txt", "longfilename5.txt",
-                                          "longfilename6.txt"};
-    std::vector<std::string> reversed(hostNames.rbegin(), hostNames.rend());
-    NameTable first;
-    NameTable second;
-    auto forward = settle(first, hostNames);
-    auto backward = settle(second, reversed);
-    std::reverse(backward.begin(), backward.end());
-    EXPECT_EQ(forward, backward);
-}
-
-TEST(ShortAlias, EachAliasIsTheFirstFreeCandidate) {
-    // Names that share alias forms, beside real names that look like their
-    // aliases: each alias must be the first candidate, from attempt 1, that
-    // no name before it in sorted order took. All start alike, as the names
-    // of one program often do.
-    std::vector<std::string> ownNames = {"MAILME~3.TEX", "MAILNO~1.TXT", "MAILNO~4.TXT"};
-    std::vector<std::string> longNames;
-    for (int i = 0; i < 3000; ++i) {
-        longNames.push_back("mail message " + std::to_string(i) + ".text");
-        if (i % 3 == 0) longNames.push_back("mail note book " + std::to_string(i) + ".txt");
-        if (i % 7 == 0) longNames.push_back("mail messages " + std::to_string(i) + ".text");
-    }
-    std::vector<std::string> sorted = longNames;
-    std::sort(sorted.begin(), sorted.end());
-    std::set<std::string> taken(ownNames.begin(), ownNames.end());
-    std::map<std::string, std::string> expected;
-    for (const auto& name : sorted) {
-        auto basis = platform::dos::aliasBasis(name);
-        for (unsigned attempt = 1;; ++attempt) {
-            std::string alias = platform::dos::aliasCandidate(basis, attempt);
-            if (taken.insert(alias).second) {
-                expected[name] = alias;
-                break;
-            }
+    std::map<std::string, int> hashedCount;
+    for (const auto& name : hostNames)
+        ++hashedCount[platform::dos::aliasOf(platform::dos::aliasBasis(name), platform::dos::AliasForm::Hashed)];
+    std::regex hashed("MES~[0-9A-HJKMNP-TV-Z]{4}\\.TEX");
+    std::regex second("ME~[0-9A-HJKMNP-TV-Z]{5}\\.TEX");
+    int clashing = 0;
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        ASSERT_TRUE(platform::dos::parseShortName(dosNames[i]).has_value()) << dosNames[i];
+        auto basis = platform::dos::aliasBasis(hostNames[i]);
+        std::string own = platform::dos::aliasOf(basis, platform::dos::AliasForm::Hashed);
+        if (hashedCount[own] == 1) {
+            EXPECT_EQ(dosNames[i], own);
+            EXPECT_TRUE(std::regex_match(dosNames[i], hashed)) << dosNames[i];
+        } else {
+            ++clashing;
+            EXPECT_EQ(dosNames[i], platform::dos::aliasOf(basis, platform::dos::AliasForm::Second));
+            EXPECT_TRUE(std::regex_match(dosNames[i], second)) << dosNames[i];
         }
     }
-    for (const auto& name : ownNames) expected[name] = name;
-
-    std::vector<std::string> hostNames = longNames;
-    hostNames.insert(hostNames.begin() + 100, ownNames.begin(), ownNames.end());
-    NameTable names;
-    auto dosNames = settle(names, hostNames);
-    for (std::size_t i = 0; i < hostNames.size(); ++i) ASSERT_EQ(dosNames[i], expected[hostNames[i]]) << hostNames[i];
+    // About n * n / 2 / 2^20 clashing pairs: some, and few.
+    EXPECT_LT(clashing, 200);
 }

@@ -67,6 +67,7 @@ public:
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
     platform::DosError returnToHeldDirectory() override;
     platform::DosError lockFile(platform::FileHandle file) override;
+    platform::LockHolder lockHolder(platform::FileHandle file) override { return inner_.lockHolder(file); }
     platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override;
     platform::DosResult<platform::DiskSpace> diskSpace(std::string_view directory) override;
     platform::DosError mayCreateIn(std::string_view directory) override;

@@ -50,6 +50,7 @@ public:
     platform::DosError returnToHeldDirectory() override { return inner_.returnToHeldDirectory(); }
     platform::NameKind nameKind(std::string_view name) override { return inner_.nameKind(name); }
     platform::DosError lockFile(platform::FileHandle file) override { return inner_.lockFile(file); }
+    platform::LockHolder lockHolder(platform::FileHandle file) override { return inner_.lockHolder(file); }
     platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override {
         return inner_.openForReading(name);
     }

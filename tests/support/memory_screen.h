@@ -30,9 +30,9 @@ public:
     // The whole screen as text memory holds it: 2 bytes a cell, row-major.
     const std::vector<std::uint8_t>& cells() const { return cells_.bytes(); }
 
-    // Test setup: the adapter the screen stands for, and where the cursor is.
+    // Test setup: the adapter the screen stands for; and where the cursor is.
     void setDisplayPort(std::uint8_t port) { displayPort_ = port; }
-    void placeCursor(int row, int column);
+    void placeCursor(int row, int column) override;
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
 

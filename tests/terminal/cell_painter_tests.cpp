@@ -181,11 +181,54 @@ TEST(CellPainter, RepaintsEverythingWhenTheTerminalIsNotKnown) {
     EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "") << "second update";
     painter.forget();
     EXPECT_EQ(painter.update(screen.cells, 5, 6, 25, 80), firstPaint()) << "after forget";
-    EXPECT_EQ(painter.notice("Too small", 10, 20), "<0><h><C><6,6>Too small");
+    EXPECT_EQ(painter.notice("Too small", 10, 20), "<0><h><C><5,6>Too small");
     EXPECT_EQ(painter.update(screen.cells, 0, 0, 25, 80), firstPaint()) << "after the notice";
 }
 
-TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
+TEST(CellPainter, NoticeLinesFitTheWindow) {
+    const std::string_view text = "Make it 80\xA0" "x\xA0" "24 or press Esc";
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"wide enough for all", 40, 3, {"Make it 80 x 24 or press Esc"}},
+        {"broken at spaces", 16, 3, {"Make it 80 x 24", "or press Esc"}},
+        {"the joined words move together", 12, 4, {"Make it", "80 x 24 or", "press Esc"}},
+        {"a space at the very width", 15, 3, {"Make it 80 x 24", "or press Esc"}},
+        {"too few rows keep the first lines", 12, 2, {"Make it", "80 x 24 or"}},
+        {"a word wider than the window is cut", 5, 9, {"Make", "it", "80 x", "24 or", "press", "Esc"}},
+        {"no room at all", 0, 5, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(platform::fittedLines(text, c.width, c.height), c.lines) << c.name;
+}
+
+TEST(CellPainter, NoticeIsCentredLineByLine) {
+    CellPainter painter(readableControls(), ColourDepth::Sixteen);
+    EXPECT_EQ(painter.notice("one two three", 6, 8), "<0><h><C><3,1>one two<4,2>three");
+}
+
+// Glyphs of the alternate character set go between its enter and exit
+// sequences, each sent only where the set changes.
+TEST(CellPainter, AlternateCharacterSetOnlyWhereNeeded) {
+    TerminalControls controls = readableControls();
+    controls.enableAlternate = "<E>";
+    controls.enterAlternate = "<(>";
+    controls.exitAlternate = "<)>";
+    auto ascii = [](char32_t) { return std::string(); };
+    CellPainter painter(controls, ColourDepth::Sixteen,
+                        platform::localGlyphs(ascii, "aaxxqq"));
+    Screen screen;
+    const std::string first = painter.update(screen.cells, 0, 0, 25, 80);
+    EXPECT_EQ(first.substr(0, 9), "<0><E><C>");
+    screen.write(1, 1, "\xB1\xB1x\xB3\xC4 ", 0x07);
+    EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "<H><(>aa<)>x<(>xq");
+    EXPECT_EQ(painter.notice("Small", 3, 10), "<0><)><h><C><2,3>Small");
+}
+
+// Shown or hidden, the cursor goes back to its cell after every update: a
+// terminal that cannot hide it shows it there, and screen readers read there.
+TEST(CellPainter, CursorRestsOnItsCell) {
     CellPainter painter(readableControls(), ColourDepth::Sixteen);
     Screen screen;
     painter.update(screen.cells, 0, 0, 25, 80);
@@ -197,7 +240,9 @@ TEST(CellPainter, CursorShowsInTheTopLeftCorner) {
     EXPECT_EQ(painter.cursor(false), "<h>");
     screen.write(4, 5, "y", 0x07);
     painter.update(screen.cells, 0, 2000, 25, 80);
-    EXPECT_EQ(painter.cursor(false), "");
+    EXPECT_EQ(painter.cursor(false, 5, 0), "<6,1>") << "hidden, on the start of row 6";
+    EXPECT_EQ(painter.cursor(false, 5, 0), "");
+    EXPECT_EQ(painter.cursor(false, 5, 40), "<6,41>");
 }
 
 TEST(CellPainter, ColoursGoInOneSelectionWhereTheTerminalTakesIt) {

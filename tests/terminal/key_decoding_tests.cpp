@@ -102,6 +102,30 @@ TEST(KeyDecoding, TerminalInputsAsPcKeys) {
     }
 }
 
+// The forms terminals send after Esc when the library has not recognised
+// them (its terminfo entry names another form, or none): each is its key,
+// and the key that follows in the same burst still comes through.
+TEST(KeyDecoding, EveryFormOfTheKeys) {
+    struct Case {
+        const char* sequence;  // after Esc
+        Key key;
+    } cases[] = {
+        {"[A", {0, 72}},   {"OA", {0, 72}},   {"[B", {0, 80}},   {"OB", {0, 80}},    {"[C", {0, 77}},
+        {"OC", {0, 77}},   {"[D", {0, 75}},   {"OD", {0, 75}},   {"[H", {0, 71}},    {"OH", {0, 71}},
+        {"[1~", {0, 71}},  {"[7~", {0, 71}},  {"[F", {0, 79}},   {"OF", {0, 79}},    {"[4~", {0, 79}},
+        {"[8~", {0, 79}},  {"[5~", {0, 73}},  {"[6~", {0, 81}},  {"[2~", {0, 82}},   {"[3~", {0, 83}},
+        {"OM", {13, 28}},  {"[Z", {0, 15}},   {"OP", {0, 59}},   {"OS", {0, 62}},    {"[11~", {0, 59}},
+        {"[15~", {0, 63}}, {"[[A", {0, 59}},  {"[[E", {0, 63}},  {"[17~", {0, 64}},  {"[21~", {0, 68}},
+        {"[23~", {0, 133}}, {"[24~", {0, 134}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TerminalInput> inputs{ch(27)};
+        for (const char* p = c.sequence; *p; ++p) inputs.push_back(ch(static_cast<unsigned char>(*p)));
+        inputs.push_back(ch('a'));
+        EXPECT_EQ(show(decodeAll(inputs)), show({c.key, {'a', 30}})) << "Esc " << c.sequence;
+    }
+}
+
 // Bytes as the terminal sends them become characters; a byte that cannot be
 // part of one is dropped alone, and what follows it still comes through.
 TEST(Utf8Assembler, BytesToCharacters) {

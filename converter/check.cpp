@@ -1,0 +1,72 @@
+#include "converter/check.h"
+
+#include <string>
+
+namespace converter {
+namespace {
+
+// Each failed step is told as the run would report it, then the walk goes on
+// where the services made the step in memory all the same; where they could
+// not, the walk ends there.
+class NotedStops final : public StepFailures {
+public:
+    NotedStops(platform::RehearsedDos& dos, LineWriter& out) : dos_(dos), out_(out) {}
+
+    void failed(const RunFailure& failure) override {
+        platform::Refusal refusal = dos_.lastRefusal();
+        tell(failure, refusal.why);
+        if (!refusal.carriedOn) {
+            out_.line("  (the check cannot look past this stop)");
+            throw failure;
+        }
+    }
+    void found(const RunFailure& failure, std::string_view why) override { tell(failure, why); }
+    int count() const { return count_; }
+
+private:
+    void tell(const RunFailure& failure, std::string_view why) {
+        ++count_;
+        if (out_.column() != 1) out_.endLine();
+        out_.text("Would stop: ");
+        out_.text(platform::errorText(failure.error));
+        out_.text(" in module MVCVT190 at address ");
+        out_.line(location(failure.step));
+        if (!why.empty()) out_.line("  (" + std::string(why) + ")");
+    }
+
+    platform::RehearsedDos& dos_;
+    LineWriter& out_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice) {
+    LineWriter out(console);
+    out.line("Checking what a conversion would do; nothing is changed. A conversion would show:");
+    out.endLine();
+    NotedStops stops(dos, out);
+    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {})};
+    WalkEnd end = WalkEnd::Finished;
+    try {
+        end = walkConversion(walk);
+    } catch (const RunFailure&) {
+        // Told already; nothing after it could be looked at.
+    }
+    dos.closeAll();
+    out.endLine();
+    for (const std::string& question : dos.unasked()) out.line("Not asked: " + question);
+    if (end != WalkEnd::Finished) {
+        out.line("Check failed: a conversion would change nothing.");
+        return ExitCheckWouldStop;
+    }
+    if (stops.count() == 0) {
+        out.line("Check passed: a conversion is expected to finish.");
+        return ExitCheckPassed;
+    }
+    out.line("Check failed: a conversion would stop (" + std::to_string(stops.count()) + " problem" +
+             (stops.count() == 1 ? "" : "s") + ").");
+    return ExitCheckWouldStop;
+}
+
+}  // namespace converter
