@@ -6,19 +6,32 @@ WIN_BUILD  ?= build-windows
 # make fuzz: seconds per target, and which targets (all when empty).
 FUZZ_SECONDS ?= 180
 FUZZ_TARGETS ?=
+# make test-stress: how often each test runs over.
+STRESS_REPEAT ?= 10
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test test-plain test-sanitize test-fuzz test-windows windows fuzz fuzz-build run demo-convert bench clean
+.PHONY: all build programs deps deps-run test test-plain test-sanitize test-fuzz test-windows test-stress windows fuzz fuzz-build run demo-convert bench clean
 
 all: build
 
+# What building and testing needs; deps-run only what building and running
+# the three programs needs.
 deps:
 	@tools/install-deps
+deps-run:
+	@tools/install-deps --run
 
+# The three programs and their manual pages, nothing more.
+programs: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target mvfile mvcvt190 mvpath man_pages
+
+# The programs and every test program.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The four stages, each a target of its own (make test-windows, ...).
 test: deps
 	$(MAKE) test-plain
 	$(MAKE) test-sanitize
@@ -26,14 +39,13 @@ test: deps
 	$(MAKE) test-windows
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests $(BUILD) -j $(JOBS)
 
 test-sanitize:
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVEL_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		tools/run-tests $(SAN_BUILD) -j $(JOBS)
 
 # The Windows programs, cross-compiled with mingw-w64: build-windows/bin/*.exe.
 windows: deps
@@ -47,7 +59,17 @@ windows: deps
 test-windows: build windows
 	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/wine-run wineboot --init
 	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix wineserver --wait
-	cd $(WIN_BUILD) && WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix ctest --output-on-failure -j $(JOBS)
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/run-tests $(WIN_BUILD) -j $(JOBS)
+
+# Every test of the plain build, then of the Windows build, STRESS_REPEAT
+# times over while a busy loop on every core keeps the machine loaded: a
+# test that fails under load is a fault. (The package test is left out: it
+# only builds, and would take ten package builds.)
+test-stress: build windows
+	tools/stress $(BUILD) $(STRESS_REPEAT) -E '^install\.deb$$'
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/wine-run wineboot --init
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix wineserver --wait
+	WINEPREFIX=$(CURDIR)/$(WIN_BUILD)/wine-prefix tools/stress $(WIN_BUILD) $(STRESS_REPEAT)
 
 # The fuzz targets, built with clang's libFuzzer and the sanitizers.
 fuzz-build:
@@ -56,13 +78,13 @@ fuzz-build:
 
 # The short pass: each target on its kept inputs, then a few seconds more.
 test-fuzz: fuzz-build
-	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+	tools/run-tests $(FUZZ_BUILD) -j $(JOBS)
 
 # The long pass, one target after the other: executions, coverage and findings per target.
 fuzz: deps fuzz-build
 	tools/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-run: deps build
+run: programs
 	@tools/run-picker $(BUILD)/bin/mvfile
 
 # Benchmarks: built and run on demand, never part of make test. The
@@ -78,21 +100,28 @@ bench: build
 	@echo "== MVFILE beside nnn and dialog"; tools/bench-picker $(BUILD)/bin/mvfile $(BENCH_ROUNDS)
 
 # A sample installation under $(BUILD)/demo-convert, shown before and after conversion.
-demo-convert: build
+demo-convert: programs
 	@tools/demo-convert $(BUILD)
 
 # make install: the programs, manual pages and README under PREFIX (DESTDIR
-# honoured). Builds only when nothing is built yet, so that `make build` and
-# then `sudo make install` leave no file of root's in the build.
+# honoured). Builds the programs only when nothing is built yet, so that
+# `make build` and then `sudo make install` leave no file of root's in the build.
 PREFIX    ?= /usr/local
 DESTDIR   ?=
 DEB_BUILD ?= build-deb
 
-.PHONY: install deb
+.PHONY: install uninstall deb
 install:
-	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) build
+	@[ -x $(BUILD)/bin/mvfile ] || $(MAKE) programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 	@[ "$$(id -u)" -ne 0 ] || chown --reference=$(BUILD) $(BUILD)/install_manifest.txt
+
+# Removes what make install put under the same PREFIX (and DESTDIR).
+uninstall:
+	rm -f $(addprefix "$(DESTDIR)$(PREFIX)"/bin/,mvfile mvcvt190 mvpath)
+	rm -f $(addprefix "$(DESTDIR)$(PREFIX)"/share/man/man1/,mvfile.1.gz mvcvt190.1.gz mvpath.1.gz)
+	rm -f "$(DESTDIR)$(PREFIX)"/share/doc/morvel-utilities/README.md
+	rmdir "$(DESTDIR)$(PREFIX)"/share/doc/morvel-utilities 2>/dev/null || true
 
 # The Debian package, in $(DEB_BUILD)/; lintian checks it.
 deb: deps

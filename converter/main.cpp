@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Console> console = platform::makeStandardOutput();
     switch (line.request) {
     case converter::Request::Help:
-        console->write(converter::helpText());
+        platform::writeText(converter::helpText());
         return converter::ExitNormal;
     case converter::Request::Version:
-        console->write("mvcvt190 (Morvel utilities) " MORVEL_VERSION "\n");
+        platform::writeText("mvcvt190 (Morvel utilities) " MORVEL_VERSION "\n");
         return converter::ExitNormal;
     case converter::Request::Refused:
         std::fprintf(stderr, "mvcvt190: unrecognized argument '%s'\nTry 'mvcvt190 --help' for more information.\n",

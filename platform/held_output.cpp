@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -8,13 +9,25 @@ namespace {
 class HeldOutput final : public Console {
 public:
     ~HeldOutput() override {
-        if (!held_.empty()) makeStandardOutput()->write(held_);
+        if (held_.empty()) return;
+        // Line by line, so that the line ends stay line ends.
+        std::unique_ptr<Console> output = makeStandardOutput();
+        for (std::size_t line = 0; line < held_.size(); ++line) {
+            output->write(held_[line]);
+            if (line + 1 < held_.size()) output->endLine();
+        }
     }
-    void write(std::string_view text) override { held_ += text; }
-    void endLine() override { held_ += "\r\n"; }
+    void write(std::string_view text) override {
+        if (held_.empty()) held_.emplace_back();
+        held_.back() += text;
+    }
+    void endLine() override {
+        if (held_.empty()) held_.emplace_back();
+        held_.emplace_back();
+    }
 
 private:
-    std::string held_;
+    std::vector<std::string> held_;  // the last one not ended yet
 };
 
 }  // namespace

@@ -17,10 +17,11 @@ public:
         if (terminal_) {
             // Texts come from the installation's files: a control byte is
             // shown as the PC screen shows it, never obeyed by the terminal.
-            // The code page's upper half needs its glyphs too.
+            // The code page's upper half needs its glyphs too; a CR or LF in
+            // a text is a glyph as well, since only endLine ends a line.
             std::string out;
             for (unsigned char c : text) {
-                if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n')
+                if (c >= 0x20 && c < 0x7F)
                     out += static_cast<char>(c);
                 else
                     appendUtf8(out, cp437Glyph(c));

@@ -20,10 +20,12 @@ public:
         if (!console_) return put(text);
         // Texts come from the installation's files: a control byte is shown
         // as the PC screen shows it, never obeyed by the console. The code
-        // page's upper half needs its glyphs too, whatever the console's code page.
+        // page's upper half needs its glyphs too, whatever the console's code
+        // page; a CR or LF in a text is a glyph as well, since only endLine
+        // ends a line.
         std::wstring out;
         for (unsigned char c : text) {
-            if ((c >= 0x20 && c < 0x7F) || c == '\r' || c == '\n')
+            if (c >= 0x20 && c < 0x7F)
                 out += static_cast<wchar_t>(c);
             else
                 out += static_cast<wchar_t>(cp437Glyph(c));  // every glyph lies in the basic plane

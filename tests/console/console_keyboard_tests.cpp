@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/screen_cells.h"
 #include "platform/windows/console/console_keyboard.h"
 #include "platform/windows/console/console_screen.h"
 #include "tests/console/console_access.h"
@@ -17,6 +18,14 @@ using platform::console::ConsoleKeyboard;
 using platform::console::ConsoleScreen;
 
 namespace {
+
+// Whether a row of the buffer holds the notice that asks for a larger window.
+bool showsNotice(HANDLE buffer) {
+    const std::u16string notice(platform::TooSmallNotice.begin(), platform::TooSmallNotice.end());
+    for (int row = 0; row < 25; ++row)
+        if (rowText(buffer, row).find(notice.substr(0, 20)) != std::u16string::npos) return true;
+    return false;
+}
 
 std::string show(Key key) { return "{" + std::to_string(key.character) + "," + std::to_string(key.scan) + "}"; }
 
@@ -74,10 +83,14 @@ TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
     ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
     ConsoleHandle active = openConsoleOutput();
     ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
+    // Read in one go: the size record shows the notice, and the key behind
+    // it is dropped.
     ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a')}));
-    // Once the keyboard has read those and waits, the window grows again.
+    // Once the notice shows, the keyboard has seen the small window; only
+    // then does the window grow again.
     std::thread user([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (int polls = 0; polls < 30'000 && !showsNotice(active.get()); ++polls)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         resizeWindow(active.get(), 80, 25);
         putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'B', 0x30, L'b')});
     });

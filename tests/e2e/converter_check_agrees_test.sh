@@ -110,7 +110,7 @@ case_tmpfs() {
         fail "$name: could not set up a tmpfs"
     agrees "$name" "$WORK/$name" "$expected"
 }
-if in_mount_namespace true 2>/dev/null; then
+if can_mount; then
     # 1 MiB: the new file (420000 bytes) fits only once the leftover backup is gone.
     case_tmpfs bak-frees-room "" size=1m "head -c 500000 /dev/urandom > A1.bak"
     # The same leftover with a second link frees nothing.

@@ -7,18 +7,25 @@
 setup "$1" converter_two_runs
 
 if ! strace -f -o /dev/null true 2>/dev/null; then
-    echo "SKIPPED: strace cannot trace here"
-    exit 0
+    skip "strace cannot trace here"
 fi
 install_morvel "$WORK/twice" 2
 cp -a "$WORK/twice" "$WORK/twiceref"
 run_converter "$WORK/twiceref"
-# The first run waits 2 s in its first write: the stamp of MORVEL.CFG.
+# The first run stops in its first write, the stamp of MORVEL.CFG, with the
+# lock held, and goes on only when the other two are done.
 # (A sanitized build's leak check cannot run under a tracer.)
 (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=2000000:when=1 "$BIN/mvcvt190" \
+    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
+    sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
     >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
-sleep 0.7
+wait_file "$WORK/first.pid"
+first=$(cat "$WORK/first.pid")
+# A failure below must not leave it stopped for ever.
+checker=""
+trap 'kill -KILL $first $checker 2>/dev/null || true; cleanup' EXIT
+stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
+retry "the first run never stopped in its first write" stopped "$first"
 status=0
 (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" "$BIN/mvcvt190" --check) >"$WORK/check.out" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "--check during a run: status $status"
@@ -30,23 +37,28 @@ grep -q "^Path/File access error in module MVCVT190 at address 0001:0010" "$WORK
     fail "second run report: $(cat "$WORK/twice.out")"
 grep -q "another conversion of this installation is running" "$WORK/twice.out" ||
     fail "second run does not say why: $(cat "$WORK/twice.out")"
+kill -CONT "$first"
 wait
 [ "$(cat "$WORK/first.status")" -eq 0 ] || fail "first run: $(cat "$WORK/first.out")"
 converted_like_reference "$WORK/twice" "$WORK/twiceref"
 
-# A check that waits 2 s in its first read of MORVEL.CFG holds MORVEL.CFG shared meanwhile.
+# A check stopped in its first read of MORVEL.CFG holds MORVEL.CFG shared meanwhile.
 install_morvel "$WORK/checked" 1
 inode=$(stat -c %i "$WORK/checked/MORVEL/MORVEL.CFG")
 (cd "$WORK/checked/MORVEL" && MORVEL_DRIVES="C=$WORK/checked" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
     strace -o /dev/null -P "$WORK/checked/MORVEL/MORVEL.CFG" -e trace=pread64 \
-    -e inject=pread64:delay_enter=2000000:when=1 "$BIN/mvcvt190" --check \
+    -e inject=pread64:signal=SIGSTOP:when=1 sh -c "echo \$\$ >'$WORK/checker.pid'; exec '$BIN/mvcvt190' --check" \
     >"$WORK/slow.out" 2>&1; echo $? >"$WORK/slow.status") &
+wait_file "$WORK/checker.pid"
+checker=$(cat "$WORK/checker.pid")
+retry "the check never stopped in its first read of MORVEL.CFG" stopped "$checker"
 check_holds() { grep -q "OFDLCK ADVISORY *READ .*:$inode " /proc/locks; }
 retry "the check never locked MORVEL.CFG" check_holds
 run_converter "$WORK/checked"
 [ "$status" -eq 255 ] || fail "run during a check: status $status: $(cat "$WORK/checked.out")"
 grep -q "a check (mvcvt190 --check) is reading this installation" "$WORK/checked.out" ||
     fail "run during a check does not say why: $(cat "$WORK/checked.out")"
+kill -CONT "$checker"
 wait
 [ "$(cat "$WORK/slow.status")" -eq 0 ] || fail "the slow check: $(cat "$WORK/slow.out")"
 echo "converter_two_runs: passed"

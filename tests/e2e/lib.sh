@@ -34,6 +34,7 @@ setup() {
 
 cleanup() {
     stop_server
+    [ "${E2E_MOUNTS:-}" != direct ] || unmount_work
     chmod -R u+rwx "$WORK" 2>/dev/null || true
     rm -rf "$WORK"
 }
@@ -120,12 +121,21 @@ wait_status() {
 
 # as_ordinary_user DIR: where the tests run as root (who reads every
 # directory), DIR is given to nobody and $AS_USER becomes the prefix that
-# runs a command as nobody; otherwise $AS_USER stays empty.
+# runs a command as nobody; otherwise $AS_USER stays empty. Nobody runs a
+# copy of the picker in $WORK: the build may lie where only root can enter
+# (a clone in /root, a mktemp -d).
 AS_USER=""
+PICKER=""
 as_ordinary_user() {
     if [ "$(id -u)" -eq 0 ]; then
         chown -R 65534:65534 "$1"
         AS_USER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+        mkdir -p "$WORK/bin"
+        cp "$BIN/mvfile" "$WORK/bin/mvfile"
+        chmod 755 "$WORK/bin" "$WORK/bin/mvfile"
+        PICKER="$WORK/bin/mvfile"
+        $AS_USER test -x "$PICKER" ||
+            fail "nobody cannot reach $PICKER: give TMPDIR a directory that others may enter"
     fi
 }
 
@@ -135,8 +145,19 @@ picker_command() {
     mkdir -p "$WORK/run"
     chmod 777 "$WORK/run"
     rm -f "$WORK/run/pid"
-    echo "cd '$1' && MORVEL_DRIVES='C=$WORK/c' $AS_USER sh -c 'echo \$\$ >$WORK/run/pid; exec $BIN/mvfile'"
+    echo "cd '$1' && MORVEL_DRIVES='C=$WORK/c' $AS_USER sh -c 'echo \$\$ >$WORK/run/pid; exec ${PICKER:-$BIN/mvfile}'"
 }
+# What the picker has read so far, in bytes: its reads of the terminal
+# among them. Read as the picker's user, who may look at its process.
+picker_bytes() { $AS_USER sed -n 's/^rchar: //p' "/proc/$(cat "$WORK/run/pid")/io"; }
+# Whether the picker waits in its read of the terminal (read of descriptor 0).
+picker_waits() { $AS_USER cat "/proc/$(cat "$WORK/run/pid")/syscall" 2>/dev/null | grep -q '^0 0x0 '; }
+picker_took() { [ "$(picker_bytes)" -ge "$1" ] && picker_waits; }
+# keys_taken BYTES COUNT: waits until the picker, which had read BYTES
+# (picker_bytes) before the keys were sent, has read COUNT bytes more and
+# waits for the next key: every key sent is taken, and acted on or dropped.
+keys_taken() { retry "the picker never took the keys sent" picker_took $(($1 + $2)); }
+
 # start_picker DIR: mvfile alone in a new pane.
 start_picker() {
     start_program "$(picker_command "$1")"
@@ -205,6 +226,7 @@ walk_and_choose() {
 # assert_same_colours FILE WHAT: waits until the screen, colours included, is
 # the one saved in FILE (by `colours >FILE`).
 same_colours() { colours | cmp -s - "$1"; }
+not_same_colours() { ! same_colours "$1"; }
 assert_same_colours() {
     i=0
     until same_colours "$1"; do
@@ -255,8 +277,59 @@ converted_like_reference() { # DIR, a reference conversion of the same installat
     [ "$(contents "$1")" = "$(contents "$2")" ] || fail "$1 is not converted like $2"
 }
 
-# in_mount_namespace COMMAND...: mounts COMMAND makes outlive it in no other
-# process; as root in CI, else in a user namespace of its own.
+# skip WHY: the test cannot run on this machine; ctest counts it as skipped
+# and make prints the reason.
+skip() {
+    echo "SKIPPED: $*"
+    exit 0
+}
+
+# can_mount: whether the test may mount, and how (E2E_MOUNTS): in a private
+# mount namespace (as root, else in a user namespace of its own), or where
+# the machine allows neither (a container, a chroot without user
+# namespaces) but root may mount, directly.
+can_mount() {
+    if [ -z "${E2E_MOUNTS:-}" ]; then
+        mkdir -p "$WORK/mount-probe"
+        if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+            E2E_MOUNTS="unshare -m"
+        elif [ "$(id -u)" -ne 0 ] && unshare -rm true 2>/dev/null; then
+            E2E_MOUNTS="unshare -rm"
+        elif [ "$(id -u)" -eq 0 ] && mount -t tmpfs tmpfs "$WORK/mount-probe" 2>/dev/null; then
+            umount "$WORK/mount-probe"
+            E2E_MOUNTS=direct
+        else
+            E2E_MOUNTS=none
+        fi
+    fi
+    [ "$E2E_MOUNTS" != none ]
+}
+
+# in_mount_namespace COMMAND...: runs COMMAND where it may mount, so that its
+# mounts outlive it in no other process; mounted directly, what it mounted
+# under $WORK is unmounted after it. Where nothing may be mounted, the test
+# is skipped.
 in_mount_namespace() {
-    if [ "$(id -u)" -eq 0 ]; then unshare -m "$@"; else unshare -rm "$@"; fi
+    if ! can_mount; then
+        if [ "$(id -u)" -eq 0 ]; then
+            skip "needs mounts, and this machine lets root make none (no mount namespace, no mount)"
+        fi
+        skip "needs mounts: run it as root, or allow unprivileged user namespaces"
+    fi
+    if [ "$E2E_MOUNTS" = direct ]; then
+        mounts_status=0
+        "$@" || mounts_status=$?
+        unmount_work
+        return "$mounts_status"
+    fi
+    $E2E_MOUNTS "$@"
+}
+
+# Every mount under $WORK, innermost and latest first, until none is left.
+unmount_work() {
+    for _ in 1 2 3 4 5 6 7 8; do
+        points=$(awk -v work="$WORK/" 'index($5, work) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
+        [ -n "$points" ] || return 0
+        for point in $points; do umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true; done
+    done
 }

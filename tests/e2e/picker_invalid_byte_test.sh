@@ -39,8 +39,9 @@ EOF
 as_ordinary_user "$WORK/c"
 start_picker "$WORK/c/MAIL"
 assert_screen "the list" <"$WORK/list.screen"
+sent=$(picker_bytes)
 keys -H ff
-sleep 0.3
+keys_taken "$sent" 1
 assert_screen "the list after the byte" <"$WORK/list.screen"
 keys Down Enter
 [ "$(wait_status)" = 0 ] || fail "exit status $(cat "$WORK/status")"

@@ -5,7 +5,7 @@
 # Usage: sh picker_key_forms_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" picker_key_forms
-infocmp screen >/dev/null 2>&1 || { echo "picker_key_forms: skipped, no terminfo entry for screen"; exit 0; }
+infocmp screen >/dev/null 2>&1 || skip "no terminfo entry for screen"
 
 mkdir -p "$WORK/c/MAIL"
 printf 'dear sir\r\n' >"$WORK/c/MAIL/LETTER.TXT"

@@ -7,8 +7,7 @@
 . "$(dirname "$0")/lib.sh"
 setup "$1" picker_latin1
 if [ ! -f /usr/share/i18n/locales/en_US ] || ! command -v localedef >/dev/null; then
-    echo "picker_latin1: skipped, the locale sources (Debian's locales package) are missing"
-    exit 0
+    skip "the locale sources (Debian's locales package) are missing"
 fi
 # A locale of our own, so that the system's list of locales is not needed.
 mkdir -p "$WORK/locale"

@@ -42,6 +42,7 @@ EOF
 colours >"$WORK/before"
 T resize-window -t t -x 79 -y 24
 wait_for 'Please make this window at least 80 x 24 or press Esc to give up'
+sent=$(picker_bytes)
 keys Down Enter
 T resize-window -t t -x 20 -y 5
 # Never cut inside a word, nor between 80, x and 24.
@@ -52,7 +53,9 @@ E2E_ROWS=5 assert_screen "the notice at 20 x 5" <<'EOF'
      to give up
 
 EOF
+# All taken, and dropped, before the window is large again.
 keys Down Enter
+keys_taken "$sent" 8
 T resize-window -t t -x 80 -y 25
 assert_same_colours "$WORK/before" "keys behind the notice changed the screen"
 [ ! -e "$WORK/status" ] || fail "keys behind the notice ended the picker"

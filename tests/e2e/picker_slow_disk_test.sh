@@ -5,11 +5,10 @@
 # Usage: sh picker_slow_disk_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" picker_slow_disk
-[ -e /dev/fuse ] || { echo "picker_slow_disk: skipped, this machine has no /dev/fuse"; exit 0; }
-[ -x "$BIN/slow_fs" ] || { echo "picker_slow_disk: skipped, slow_fs was not built (FUSE 3, libfuse3-dev, is missing)"; exit 0; }
+[ -e /dev/fuse ] || skip "this machine has no /dev/fuse"
+[ -x "$BIN/slow_fs" ] || skip "slow_fs was not built (FUSE 3, libfuse3-dev, is missing)"
 if [ "$(id -u)" -ne 0 ] && ! command -v fusermount3 >/dev/null; then
-    echo "picker_slow_disk: skipped, not root and no fusermount3 to mount with"
-    exit 0
+    skip "not root and no fusermount3 to mount with"
 fi
 
 # C: is the slow file system: MAIL holds LETTER.TXT, DOCS A.TXT and B.TXT;

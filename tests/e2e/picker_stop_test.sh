@@ -15,9 +15,13 @@ as_ordinary_user "$WORK/c"
 
 start_shell "$(tmux_term)"
 start_picker_in_shell "$WORK/c/MAIL"
-wait_for 'LETTER.TXT'
+wait_for 'Esc=Exit'
+colours >"$WORK/first"
+sent=$(picker_bytes)
 keys Down
-sleep 0.3
+keys_taken "$sent" 3
+# Drawn before the picker waits again; shown once the pane has it.
+retry "Down never showed" not_same_colours "$WORK/first"
 colours >"$WORK/before"
 for signal in TSTP TTIN TTOU; do
     kill -"$signal" "$(cat "$WORK/run/pid")"

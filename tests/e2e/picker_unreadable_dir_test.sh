@@ -43,8 +43,9 @@ start_picker "$WORK/c/MAIL"
 wait_for 'Esc=Exit'
 keys Up Enter
 assert_screen "C:\\" <"$WORK/root.screen"
+sent=$(picker_bytes)
 keys Down Down Enter
-sleep 0.5
+keys_taken "$sent" 7
 assert_screen "C:\\ after Enter on LOCKED" <"$WORK/root.screen"
 # Wherever the highlight is now, four lines down is README.TXT.
 keys Down Down Down Down Enter

@@ -1,6 +1,7 @@
 #!/bin/sh
 # make install with DESTDIR and PREFIX puts every file where it belongs, the
-# installed programs run, and the manual pages pass mandoc's lint.
+# installed programs run, make uninstall takes every file away again, and the
+# manual pages pass mandoc's lint and show without warnings at 80 columns.
 # Usage: sh install_test.sh SOURCE BUILD
 set -eu
 
@@ -16,6 +17,9 @@ fail() {
 
 for page in "$top"/man/*.1; do
     mandoc -T lint "$page" || fail "mandoc finds fault with $page"
+    # As man shows it in a terminal of 80 columns: no table too wide, no warning.
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man cannot show $page"
+    [ -z "$warnings" ] || fail "man warns of $page at 80 columns: $warnings"
 done
 
 make -s -C "$top" install BUILD="$build" DESTDIR="$work/stage" PREFIX=/opt/morvel > "$work/log" 2>&1 ||
@@ -41,4 +45,8 @@ for program in mvfile mvcvt190 mvpath; do
 done
 "$work/stage/opt/morvel/bin/mvpath" --version | grep -q '^mvpath (Morvel utilities) ' || fail "installed mvpath --version"
 "$work/stage/opt/morvel/bin/mvfile" --version | grep -q '^mvfile (Morvel utilities) ' || fail "installed mvfile --version"
+make -s -C "$top" uninstall BUILD="$build" DESTDIR="$work/stage" PREFIX=/opt/morvel > "$work/log" 2>&1 ||
+    fail "make uninstall: $(cat "$work/log")"
+left=$(cd "$work/stage" && find . ! -type d)
+[ -z "$left" ] || fail "make uninstall left $left"
 echo "install: ok"

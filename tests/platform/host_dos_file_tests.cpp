@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #endif
 
-#include <chrono>
 #include <filesystem>
 #include <csignal>
-#include <thread>
 #include <vector>
 #include <cstdlib>
 
@@ -479,13 +477,13 @@ TEST(HostDosFiles, OwnChangesAndOtherProgramsChangesBothShow) {
     ASSERT_EQ(dos->renameFile("AREA.H$$", "AREA.HDR"), DosError::None);
     // Apart in time from our own change: one in the very same clock tick is
     // seen only once the directory has been still for a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drives.awaitLaterTimestamp('C');
     drives.makeFile('C', "other.txt", "o");
     auto scratch = dos->openFile("SCRATCH.TMP");
     ASSERT_EQ(scratch.error, DosError::None);
     dos->closeFile(scratch.value);
     ASSERT_EQ(dos->deleteFile("SCRATCH.TMP"), DosError::None);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    drives.awaitLaterTimestamp('C');
     std::remove(drives.path('C', "long file name.txt").c_str());
 
     std::vector<std::string> expected{"AREA.BAK", "AREA.HDR", "OTHER.TXT"};

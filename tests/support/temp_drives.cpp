@@ -18,6 +18,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/host_dos.h"
@@ -132,6 +133,18 @@ TempDrives::~TempDrives() {
         fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
 #endif
     fs::remove_all(native(base_), ignored);
+}
+
+void TempDrives::awaitLaterTimestamp(char letter) const {
+    const fs::file_time_type held = fs::last_write_time(native(path(letter)));
+    const fs::path probe = native(base_ + "/clock-probe");
+    for (;;) {
+        // Written, so that the file system stamps it with its own clock.
+        std::ofstream(probe, std::ios::binary | std::ios::trunc) << 'x';
+        if (fs::last_write_time(probe) > held) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fs::remove(probe);
 }
 
 std::string TempDrives::addDrive(char letter) {

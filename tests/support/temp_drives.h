@@ -52,6 +52,12 @@ public:
     // Windows; Linux keeps no such mark apart from the name).
     bool hiddenByHost(char letter, std::string_view relative) const;
 
+    // Returns once a change made now in the drive's directory would stamp it
+    // with a later time than it holds: the file system's clock has moved on
+    // (a tick of a coarse clock, or whole seconds where the file system keeps
+    // no finer times), as a probe file beside the drives shows.
+    void awaitLaterTimestamp(char letter) const;
+
     // A host file's content, or none when it is missing.
     std::optional<std::string> readFile(char letter, std::string_view relative) const;
 

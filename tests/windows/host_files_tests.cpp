@@ -300,7 +300,7 @@ TEST(WindowsHostFiles, TheStampShowsANewEntry) {
     ASSERT_EQ(host::openDirectory(drives.path('C'), directory), DosError::None);
     host::DirectoryStamp before;
     ASSERT_EQ(host::stampOf(directory.get(), before), DosError::None);
-    Sleep(20);
+    drives.awaitLaterTimestamp('C');
     drives.makeFile('C', "new.txt");
     host::DirectoryStamp after;
     ASSERT_EQ(host::stampOf(directory.get(), after), DosError::None);
