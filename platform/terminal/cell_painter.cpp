@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/notice_lines.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -144,32 +145,6 @@ std::string CellPainter::update(const std::vector<std::uint8_t>& cells, int firs
 std::string CellPainter::endSequences(int terminalRows) const {
     return controls_.plain + (usesAlternate_ ? controls_.exitAlternate : std::string()) + controls_.clearScreen +
            controls_.moveTo(std::max(terminalRows - 1, 0), 0);
-}
-
-std::vector<std::string> fittedLines(std::string_view text, int width, int height) {
-    constexpr char NoBreakSpace = '\xA0';
-    std::vector<std::string> lines;
-    if (width <= 0) return lines;
-    const auto limit = static_cast<std::size_t>(width);
-    std::size_t at = 0;
-    while (at < text.size() && static_cast<int>(lines.size()) < height) {
-        at = text.find_first_not_of(' ', at);
-        if (at == std::string_view::npos) break;
-        std::string_view rest = text.substr(at);
-        std::size_t length = rest.size();
-        if (length > limit) {
-            // The last space that leaves a line within the width; none: the
-            // word alone is too wide and is cut.
-            const std::size_t space = rest.substr(0, limit + 1).find_last_of(' ');
-            length = space == std::string_view::npos || space == 0 ? limit : space;
-        }
-        std::string line(rest.substr(0, length));
-        std::replace(line.begin(), line.end(), NoBreakSpace, ' ');
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        lines.push_back(std::move(line));
-        at += length;
-    }
-    return lines;
 }
 
 std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {

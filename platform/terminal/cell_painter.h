@@ -32,11 +32,6 @@ struct TerminalControls {
 // and moving the cursor or changing colours only where a cell needs it.
 // Attributes and the cursor position stay as the last cell left them, so
 // the next update goes on from there.
-// The lines of `text` broken at its spaces to be at most `width` wide, at most
-// `height` of them; a word wider than `width` is cut. No-break spaces (A0h)
-// stay inside their lines, as spaces.
-std::vector<std::string> fittedLines(std::string_view text, int width, int height);
-
 class CellPainter {
 public:
     CellPainter(TerminalControls controls, ColourDepth depth, GlyphTable glyphs = utf8Glyphs());

@@ -21,9 +21,8 @@ namespace {
 
 // Whether a row of the buffer holds the notice that asks for a larger window.
 bool showsNotice(HANDLE buffer) {
-    const std::u16string notice(platform::TooSmallNotice.begin(), platform::TooSmallNotice.end());
     for (int row = 0; row < 25; ++row)
-        if (rowText(buffer, row).find(notice.substr(0, 20)) != std::u16string::npos) return true;
+        if (rowText(buffer, row).find(u"Please make this win") != std::u16string::npos) return true;
     return false;
 }
 
@@ -98,4 +97,19 @@ TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
     user.join();
     EXPECT_EQ(show(key), "{98,48}");
     EXPECT_TRUE(screen_->fits());
+}
+
+TEST_F(ConsoleKeyboardTest, EscWhileTheWindowIsTooSmallGivesUp) {
+    ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
+    ConsoleHandle active = openConsoleOutput();
+    ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
+    // The key before Esc is dropped behind the notice; Esc, which the notice
+    // offers, goes through while the window is still too small.
+    ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a'),
+                                        keyRecord(true, VK_ESCAPE, 0x01, 27)}));
+    const Key key = keyboard.readKey();
+    EXPECT_EQ(show(key), "{27,1}");
+    EXPECT_FALSE(screen_->fits());
+    ASSERT_TRUE(resizeWindow(active.get(), 80, 25));
+    screen_->windowResized();
 }

@@ -70,8 +70,11 @@ TEST(ConsoleScreen, SmallWindowShowsTheNoticeThenTheCellsAgain) {
     ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
     screen->windowResized();
     EXPECT_FALSE(screen->fits());
-    // Centred in the 60 x 20 window: row 10, from column 10.
-    EXPECT_EQ(rowText(active.get(), 10).substr(10, 40), u"Please make this window at least 80 x 25");
+    // Fitted to the 60 x 20 window and centred in it: two lines, rows 9 and 10.
+    EXPECT_EQ(rowText(active.get(), 9).substr(0, 60),
+              u"  Please make this window at least 80 x 25 or press Esc to  ");
+    EXPECT_EQ(rowText(active.get(), 10).substr(0, 60),
+              u"                          give up                           ");
     EXPECT_EQ(rowText(active.get(), 0).substr(0, 5), u"     ");
 
     // Drawn meanwhile, shown once the window is large enough.
@@ -84,7 +87,7 @@ TEST(ConsoleScreen, SmallWindowShowsTheNoticeThenTheCellsAgain) {
     EXPECT_EQ(rowText(active.get(), 0).substr(0, 5), u"TITLE");
     EXPECT_EQ(rowAttributes(active.get(), 0)[0], BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE);
     EXPECT_EQ(rowText(active.get(), 1).substr(0, 5), u"LATER");
-    EXPECT_EQ(rowText(active.get(), 10).find(u"Please"), std::u16string::npos);
+    EXPECT_EQ(rowText(active.get(), 9).find(u"Please"), std::u16string::npos);
 }
 
 TEST(ConsoleScreen, CursorShapeHidesAndShowsTheCursorAtTheTopLeft) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/notice_lines.h"
 #include "platform/terminal/cell_painter.h"
 #include "platform/text_screen.h"
 

@@ -75,14 +75,15 @@ void ConsoleKeyboard::readEvents() {
         gone_ = true;
         return;
     }
-    // Keys pressed while the notice hides the screen would act unseen.
+    // Keys pressed while the notice hides the screen would act unseen; only
+    // Esc, which the notice offers as the way out, goes through.
     for (DWORD k = 0; k < read; ++k) {
         const INPUT_RECORD& record = records[k];
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             screen_.windowResized();
         } else if (record.EventType == KEY_EVENT) {
             const std::optional<Key> key = pcKeyOf(keyEventOf(record.Event.KeyEvent));
-            if (!key || !screen_.fits()) continue;
+            if (!key || (!screen_.fits() && key->character != Esc.character)) continue;
             // A key held down comes as one event with a count.
             const int times = std::max<int>(record.Event.KeyEvent.wRepeatCount, 1);
             for (int n = 0; n < times; ++n) pending_.push_back(*key);

@@ -1,6 +1,10 @@
 #include "platform/windows/console/console_screen.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/notice_lines.h"
 
 #include "platform/windows/console/console_cells.h"
 
@@ -165,11 +169,16 @@ void ConsoleScreen::blankBuffer() {
 void ConsoleScreen::showNotice(const SMALL_RECT& window) {
     blankBuffer();
     DWORD done = 0;
-    const int columns = widthOf(window), lines = heightOf(window);
-    const int width = std::clamp(columns, 0, static_cast<int>(TooSmallNotice.size()));
-    const std::wstring text(TooSmallNotice.begin(), TooSmallNotice.begin() + width);
-    WriteConsoleOutputCharacterW(buffer_, text.data(), static_cast<DWORD>(width),
-                                 coord(window.Left + (columns - width) / 2, window.Top + lines / 2), &done);
+    const int columns = widthOf(window), rows = heightOf(window);
+    const std::vector<std::string> lines = fittedLines(TooSmallNotice, columns, rows);
+    const int top = (std::max(rows, 0) - static_cast<int>(lines.size())) / 2;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::wstring text(lines[k].begin(), lines[k].end());  // plain ASCII
+        const int width = static_cast<int>(text.size());
+        WriteConsoleOutputCharacterW(buffer_, text.data(), static_cast<DWORD>(width),
+                                     coord(window.Left + (columns - width) / 2, window.Top + top + static_cast<int>(k)),
+                                     &done);
+    }
     const CONSOLE_CURSOR_INFO hidden{cursorPercent(cursor_), FALSE};
     SetConsoleCursorInfo(buffer_, &hidden);
     cursorPending_ = true;
