@@ -7,6 +7,7 @@
 #include "tests/support/memory_screen.h"
 #include "tests/support/scripted_keys.h"
 
+using namespace picker;
 using platform::Key;
 
 namespace {
@@ -57,30 +58,13 @@ void expectSameScreen(const MemoryScreen& actual, const MemoryScreen& expected, 
     }
 }
 
-// The caller's side of a call: its eleven 16-bit values.
-struct Call {
-    std::int16_t initialIndex, countAndChoice, modeAndKey;
-    std::int16_t normal = Normal, highlight = Highlight;
-    std::int16_t rows, columns, gap, top, left;
-};
-
-Call callFor(const Grid& grid, int count, int initialIndex, std::int16_t mode = 0) {
-    return {static_cast<std::int16_t>(initialIndex),
-            static_cast<std::int16_t>(count),
-            mode,
-            Normal,
-            Highlight,
-            static_cast<std::int16_t>(grid.rows),
-            static_cast<std::int16_t>(grid.columns),
-            static_cast<std::int16_t>(grid.gap),
-            static_cast<std::int16_t>(grid.top),
-            static_cast<std::int16_t>(grid.left)};
+PickGrid pickGrid(const Grid& grid, std::uint8_t normal = Normal, std::uint8_t highlight = Highlight) {
+    return {grid.rows, grid.columns, grid.gap, grid.top, grid.left, normal, highlight};
 }
 
-void run(MemoryScreen& screen, ScriptedKeys& keys, PickListState& state, const std::vector<std::string>& entries,
-         Call& call) {
-    runPickList(screen, keys, state, entries.data(), call.initialIndex, call.countAndChoice, call.modeAndKey,
-                call.normal, call.highlight, call.rows, call.columns, call.gap, call.top, call.left);
+PickResult run(MemoryScreen& screen, ScriptedKeys& keys, PickListState& state, const std::vector<std::string>& entries,
+               const Grid& grid, int highlighted, PickStart start = PickStart::Fresh) {
+    return runPickList(screen, keys, state, start, pickGrid(grid), {entries, highlighted});
 }
 
 }  // namespace
@@ -105,11 +89,9 @@ TEST(PickList, FreshStartShowsThePageHoldingTheInitialEntry) {
         MemoryScreen screen;
         ScriptedKeys keys{pc_keys::Esc};
         PickListState state;
-        Call call = callFor(c.grid, c.count, c.initialIndex);
-        run(screen, keys, state, entries, call);
+        const PickResult result = run(screen, keys, state, entries, c.grid, c.initialIndex);
         EXPECT_EQ(state.first, c.first) << c.name;
-        EXPECT_EQ(call.countAndChoice, c.initialIndex) << c.name;
-        EXPECT_EQ(call.initialIndex, c.initialIndex) << c.name;
+        EXPECT_EQ(result.choice, c.initialIndex) << c.name;
         expectSameScreen(screen, expectedPage(c.grid, entries, c.first, c.initialIndex), c.name);
     }
 }
@@ -121,8 +103,7 @@ TEST(PickList, PickerPageLayout) {
     MemoryScreen screen;
     ScriptedKeys keys{pc_keys::Esc};
     PickListState state;
-    Call call = callFor(PickerGrid, 100, 50);
-    run(screen, keys, state, entries, call);
+    run(screen, keys, state, entries, PickerGrid, 50);
     const std::string blank(1, ' ');
     EXPECT_EQ(screen.rowText(2), entries[46] + blank + entries[69] + blank);
     EXPECT_EQ(screen.rowText(5), entries[49] + blank + entries[72] + blank);
@@ -168,8 +149,7 @@ TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
         MemoryScreen screen;
         PickListState state;
         ScriptedKeys first{pc_keys::Esc};
-        Call call = callFor(c.grid, c.count, 1);
-        run(screen, first, state, entries, call);
+        run(screen, first, state, entries, c.grid, 1);
         // Put the highlight and the view where the case starts, as earlier keys would have.
         state.highlighted = c.highlighted;
         state.first = c.first;
@@ -179,13 +159,12 @@ TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
         keys.push(pc_keys::Esc);
         screen.clear();
         const long before = screen.cellsWritten();
-        call.modeAndKey = ResumeMode;
-        run(screen, keys, state, entries, call);
+        const PickResult result = run(screen, keys, state, entries, c.grid, 1, PickStart::Resume);
 
         EXPECT_EQ(state.highlighted, c.endHighlighted) << c.name;
         EXPECT_EQ(state.first, c.endFirst) << c.name;
-        EXPECT_EQ(call.countAndChoice, c.endHighlighted) << c.name;
-        EXPECT_EQ(call.modeAndKey, 27) << c.name;
+        EXPECT_EQ(result.choice, c.endHighlighted) << c.name;
+        EXPECT_EQ(result.key, KeyEsc) << c.name;
         const long pageCells = static_cast<long>(c.grid.rows) * c.grid.columns * c.grid.width;
         EXPECT_EQ(screen.cellsWritten() - before, (1 + c.pagesDrawn) * pageCells) << c.name;
         expectSameScreen(screen, expectedPage(c.grid, entries, c.endFirst, c.endHighlighted), c.name);
@@ -200,7 +179,7 @@ TEST(PickList, OtherKeysReturnTheirCodeAndTheHighlightedEntry) {
     struct Case {
         const char* name;
         Key key;
-        std::int16_t code;
+        int code;
     } cases[] = {
         {"Enter", pc_keys::Enter, 13},
         {"Esc", pc_keys::Esc, 27},
@@ -226,10 +205,9 @@ TEST(PickList, OtherKeysReturnTheirCodeAndTheHighlightedEntry) {
         MemoryScreen screen;
         ScriptedKeys keys{pc_keys::Down, pc_keys::Right, c.key};
         PickListState state;
-        Call call = callFor(PickerGrid, 100, 5);
-        run(screen, keys, state, entries, call);
-        EXPECT_EQ(call.modeAndKey, c.code) << c.name;
-        EXPECT_EQ(call.countAndChoice, 29) << c.name;
+        const PickResult result = run(screen, keys, state, entries, PickerGrid, 5);
+        EXPECT_EQ(result.key, c.code) << c.name;
+        EXPECT_EQ(result.choice, 29) << c.name;
         EXPECT_TRUE(keys.empty()) << c.name;
     }
 }
@@ -239,23 +217,22 @@ TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
     MemoryScreen screen;
     PickListState state;
     ScriptedKeys keys{pc_keys::Right, pc_keys::Right, pc_keys::Down, pc_keys::PgDn};
-    Call call = callFor(PickerGrid, 100, 50);
-    run(screen, keys, state, entries, call);
-    ASSERT_EQ(call.modeAndKey, -81);
-    ASSERT_EQ(call.countAndChoice, 97);
+    const PickResult paged = run(screen, keys, state, entries, PickerGrid, 50);
+    ASSERT_EQ(paged.key, -81);
+    ASSERT_EQ(paged.choice, 97);
     ASSERT_EQ(state.first, 70);
     const MemoryScreen shown = screen;
 
     struct Case {
         const char* name;
-        Call call;
+        PickGrid grid;
+        int highlighted;
         std::vector<Key> keys;
         int choice;
     } cases[] = {
-        {"same arguments", callFor(PickerGrid, 74, 50, ResumeMode), {pc_keys::Esc}, 97},
-        {"other arguments", {1, 3, ResumeMode, 0x4F, 0x07, 5, 1, 7, 9, 11}, {pc_keys::letter('q')}, 97},
-        {"moves go on from where they were", callFor(SmallGrid, 2, 1, ResumeMode), {pc_keys::Up, pc_keys::Enter},
-         96},
+        {"same arguments", pickGrid(PickerGrid), 50, {pc_keys::Esc}, 97},
+        {"other arguments", {5, 1, 7, 9, 11, 0x4F, 0x07}, 1, {pc_keys::letter('q')}, 97},
+        {"moves go on from where they were", pickGrid(SmallGrid), 1, {pc_keys::Up, pc_keys::Enter}, 96},
     };
     const auto otherEntries = makeEntries(3, 8);
     for (auto& c : cases) {
@@ -263,10 +240,9 @@ TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
         screen.clear();
         ScriptedKeys more;
         for (Key key : c.keys) more.push(key);
-        runPickList(screen, more, resumed, otherEntries.data(), c.call.initialIndex, c.call.countAndChoice,
-                    c.call.modeAndKey, c.call.normal, c.call.highlight, c.call.rows, c.call.columns, c.call.gap,
-                    c.call.top, c.call.left);
-        EXPECT_EQ(c.call.countAndChoice, c.choice) << c.name;
+        const PickResult result =
+            runPickList(screen, more, resumed, PickStart::Resume, c.grid, {otherEntries, c.highlighted});
+        EXPECT_EQ(result.choice, c.choice) << c.name;
         expectSameScreen(screen, expectedPage(PickerGrid, entries, 70, c.choice), c.name);
         if (c.choice == 97) expectSameScreen(screen, shown, c.name);
     }
@@ -277,21 +253,19 @@ TEST(PickList, CallerMistakesAreContained) {
     struct Case {
         const char* name;
         std::vector<std::string> entries;
-        int count, initialIndex;
-        std::int16_t mode;
+        int initialIndex;
+        PickStart start;
         std::vector<Key> keys;
         int choice;
         std::string row4;  // screen row 4 of the small grid: list columns at 3 and 11
     } cases[] = {
-        {"initial entry below 1", makeEntries(4, 6), 4, 0, 0, {pc_keys::Esc}, 1,
+        {"initial entry below 1", makeEntries(4, 6), 0, PickStart::Fresh, {pc_keys::Esc}, 1, firstTwo},
+        {"initial entry past the end", makeEntries(4, 6), 9, PickStart::Fresh, {pc_keys::Esc}, 4, firstTwo},
+        {"a short entry is padded", {"e1....", "e2", "e3....."}, 1, PickStart::Fresh, {pc_keys::Down, pc_keys::Esc},
+         2, "  e1...." + std::string(72, ' ')},
+        {"a resume before any start starts afresh", makeEntries(4, 6), 2, PickStart::Resume, {pc_keys::Esc}, 2,
          firstTwo},
-        {"initial entry past the end", makeEntries(4, 6), 4, 9, 0, {pc_keys::Esc}, 4,
-         firstTwo},
-        {"a short entry is padded", {"e1....", "e2", "e3....."}, 3, 1, 0, {pc_keys::Down, pc_keys::Esc}, 2,
-         "  e1...." + std::string(72, ' ')},
-        {"a resume before any start starts afresh", makeEntries(4, 6), 4, 2, ResumeMode, {pc_keys::Esc}, 2,
-         firstTwo},
-        {"no entries: nothing drawn, arrows ignored", {}, 0, 1, 0,
+        {"no entries: nothing drawn, arrows ignored", {}, 1, PickStart::Fresh,
          {pc_keys::Down, pc_keys::Right, pc_keys::Left, pc_keys::Up, pc_keys::Enter}, 0, std::string(80, ' ')},
     };
     for (const auto& c : cases) {
@@ -299,9 +273,8 @@ TEST(PickList, CallerMistakesAreContained) {
         ScriptedKeys keys;
         for (Key key : c.keys) keys.push(key);
         PickListState state;
-        Call call = callFor(SmallGrid, c.count, c.initialIndex, c.mode);
-        run(screen, keys, state, c.entries, call);
-        EXPECT_EQ(call.countAndChoice, c.choice) << c.name;
+        const PickResult result = run(screen, keys, state, c.entries, SmallGrid, c.initialIndex, c.start);
+        EXPECT_EQ(result.choice, c.choice) << c.name;
         EXPECT_EQ(screen.rowText(4), c.row4) << c.name;
         EXPECT_TRUE(keys.empty()) << c.name;
     }
@@ -310,8 +283,7 @@ TEST(PickList, CallerMistakesAreContained) {
     ScriptedKeys keys{pc_keys::Down, pc_keys::Esc};
     PickListState state;
     const std::vector<std::string> entries{"e1....", "e2", "e3....."};
-    Call call = callFor(SmallGrid, 3, 1);
-    run(screen, keys, state, entries, call);
+    run(screen, keys, state, entries, SmallGrid, 1);
     EXPECT_EQ(screen.rowText(5).substr(2, 6), "e2    ");
     EXPECT_EQ(screen.rowAttributes(5).substr(2, 6), std::string(6, '\x70'));
     EXPECT_EQ(screen.rowText(6).substr(2, 6), "e3....");
