@@ -33,22 +33,50 @@ std::vector<std::string> makeEntries(int count, int width) {
     return entries;
 }
 
-// The screen as it must look with entries first..first+P-1 on the grid of a
-// screen that held only blanks in attribute 7 before.
-MemoryScreen expectedPage(const Grid& grid, const std::vector<std::string>& entries, int first, int highlighted) {
-    MemoryScreen screen;
-    for (int column = 0; column < grid.columns; ++column)
-        for (int row = 0; row < grid.rows; ++row) {
-            const int entry = first + column * grid.rows + row;
-            const int screenRow = grid.top + row;
-            const int screenColumn = grid.left + column * (grid.width + grid.gap);
-            if (entry > static_cast<int>(entries.size()))
-                screen.fillCells(screenRow, screenColumn, grid.width, ' ', Normal);
-            else
-                screen.writeCells(screenRow, screenColumn, entries[static_cast<std::size_t>(entry - 1)],
-                                  entry == highlighted ? Highlight : Normal);
+// Screen rows as they must read, entries given by number (0 for a blank grid
+// position). The picker's grid has its list columns at screen columns 1-39
+// and 41-79; the small one at 3-8 and 11-16. Columns between and after are
+// never written, so they keep the blank screen's spaces.
+std::string entryText(int k, int width) {
+    std::string text = k == 0 ? std::string() : "e" + std::to_string(k);
+    text.resize(static_cast<std::size_t>(width), k == 0 ? ' ' : '.');
+    return text;
+}
+std::string pickerRow(int a, int b) { return entryText(a, 39) + " " + entryText(b, 39) + " "; }
+std::string smallRow(int a, int b) {
+    return "  " + entryText(a, 6) + "  " + entryText(b, 6) + std::string(64, ' ');
+}
+
+struct Row {
+    int row;
+    std::string text;
+};
+// The first and the last row of a page.
+std::vector<Row> pickerPage(int a, int b, int y, int z) { return {{2, pickerRow(a, b)}, {24, pickerRow(y, z)}}; }
+std::vector<Row> smallPage(int a, int b, int y, int z) { return {{4, smallRow(a, b)}, {6, smallRow(y, z)}}; }
+struct Spot {
+    int row, column;
+};
+
+// The stated rows read as given; the one highlighted entry, and the cursor,
+// are at `highlight`; every other cell of the page is in the normal colour.
+void expectPage(const MemoryScreen& screen, const Grid& grid, const std::vector<Row>& rows, Spot highlight,
+                const std::string& name) {
+    for (const Row& r : rows) EXPECT_EQ(screen.rowText(r.row), r.text) << name << ", row " << r.row;
+    EXPECT_EQ(screen.rowAttributes(highlight.row).substr(static_cast<std::size_t>(highlight.column - 1),
+                                                         static_cast<std::size_t>(grid.width)),
+              std::string(static_cast<std::size_t>(grid.width), static_cast<char>(Highlight)))
+        << name;
+    long highlighted = 0, normal = 0;
+    for (int row = 1; row <= platform::ScreenRows; ++row)
+        for (char a : screen.rowAttributes(row)) {
+            highlighted += a == static_cast<char>(Highlight);
+            normal += a == static_cast<char>(Normal);
         }
-    return screen;
+    EXPECT_EQ(highlighted, grid.width) << name;
+    EXPECT_EQ(normal, static_cast<long>(grid.rows) * grid.columns * grid.width - grid.width) << name;
+    EXPECT_EQ(screen.cursorRow(), highlight.row) << name;
+    EXPECT_EQ(screen.cursorColumn(), highlight.column) << name;
 }
 
 void expectSameScreen(const MemoryScreen& actual, const MemoryScreen& expected, const std::string& name) {
@@ -75,14 +103,23 @@ TEST(PickList, FreshStartShowsThePageHoldingTheInitialEntry) {
         Grid grid;
         int count, initialIndex;
         int first;  // T expected
+        std::vector<Row> rows;
+        Spot highlight;
     } cases[] = {
-        {"five entries, the last highlighted", PickerGrid, 5, 5, 1},
-        {"entry 50 of 100 is on the second page", PickerGrid, 100, 50, 47},
-        {"entry 46 is the last of page one", PickerGrid, 100, 46, 1},
-        {"entry 47 starts page two", PickerGrid, 100, 47, 47},
-        {"entry 1", PickerGrid, 100, 1, 1},
-        {"last page, partly blank", PickerGrid, 100, 100, 93},
-        {"small grid, third page", SmallGrid, 20, 14, 13},
+        {"five entries, the last highlighted", PickerGrid, 5, 5, 1,
+         {{2, pickerRow(1, 0)}, {6, pickerRow(5, 0)}, {7, pickerRow(0, 0)}, {24, pickerRow(0, 0)}}, {6, 1}},
+        {"entry 50 of 100 is on the second page", PickerGrid, 100, 50, 47,
+         {{2, pickerRow(47, 70)}, {24, pickerRow(69, 92)}}, {5, 1}},
+        {"entry 46 is the last of page one", PickerGrid, 100, 46, 1, {{2, pickerRow(1, 24)}, {24, pickerRow(23, 46)}},
+         {24, 41}},
+        {"entry 47 starts page two", PickerGrid, 100, 47, 47, {{2, pickerRow(47, 70)}, {24, pickerRow(69, 92)}},
+         {2, 1}},
+        {"entry 1", PickerGrid, 100, 1, 1, {{2, pickerRow(1, 24)}, {24, pickerRow(23, 46)}}, {2, 1}},
+        {"last page, partly blank", PickerGrid, 100, 100, 93,
+         {{2, pickerRow(93, 0)}, {9, pickerRow(100, 0)}, {10, pickerRow(0, 0)}, {24, pickerRow(0, 0)}}, {9, 1}},
+        {"small grid, third page", SmallGrid, 20, 14, 13,
+         {{3, std::string(80, ' ')}, {4, smallRow(13, 16)}, {6, smallRow(15, 18)}, {7, std::string(80, ' ')}},
+         {5, 3}},
     };
     for (const auto& c : cases) {
         const auto entries = makeEntries(c.count, c.grid.width);
@@ -92,7 +129,7 @@ TEST(PickList, FreshStartShowsThePageHoldingTheInitialEntry) {
         const PickResult result = run(screen, keys, state, entries, c.grid, c.initialIndex);
         EXPECT_EQ(state.first, c.first) << c.name;
         EXPECT_EQ(result.choice, c.initialIndex) << c.name;
-        expectSameScreen(screen, expectedPage(c.grid, entries, c.first, c.initialIndex), c.name);
+        expectPage(screen, c.grid, c.rows, c.highlight, c.name);
     }
 }
 
@@ -123,26 +160,40 @@ TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
         std::vector<Key> keys;
         int endHighlighted, endFirst;  // H and T after
         int pagesDrawn;                // by the keys, not counting the page drawn on entry
+        std::vector<Row> rows;         // of the page shown at the end
+        Spot highlight;
     } cases[] = {
-        {"Down off the page scrolls one column", PickerGrid, 100, 46, 1, {Down}, 47, 24, 1},
-        {"Down within the page", PickerGrid, 100, 10, 1, {Down}, 11, 1, 1},
-        {"Up off the page scrolls back", PickerGrid, 100, 24, 24, {Up}, 23, 1, 1},
-        {"Down on the last entry draws nothing", PickerGrid, 5, 5, 1, {Down}, 5, 1, 0},
-        {"Up on entry 1 draws nothing", PickerGrid, 5, 1, 1, {Up}, 1, 1, 0},
-        {"Left in the first list column goes to entry 1", PickerGrid, 100, 20, 1, {Left}, 1, 1, 1},
-        {"Left on entry 1 still draws", PickerGrid, 100, 1, 1, {Left}, 1, 1, 1},
-        {"Left within the page", PickerGrid, 100, 70, 24, {Left}, 47, 24, 1},
-        {"Left off the page scrolls back", PickerGrid, 100, 50, 47, {Left}, 27, 24, 1},
-        {"Left from the first column of a later page", PickerGrid, 100, 30, 24, {Left}, 7, 1, 1},
-        {"Right near the end clamps to the last entry", PickerGrid, 30, 10, 1, {Right}, 30, 1, 1},
-        {"Right clamped on a full page", PickerGrid, 46, 40, 1, {Right}, 46, 1, 1},
-        {"Right off the page scrolls", PickerGrid, 100, 30, 1, {Right}, 53, 24, 1},
-        {"Right on the last entry still draws", PickerGrid, 100, 100, 70, {Right}, 100, 70, 1},
+        {"Down off the page scrolls one column", PickerGrid, 100, 46, 1, {Down}, 47, 24, 1, pickerPage(24, 47, 46, 69),
+         {2, 41}},
+        {"Down within the page", PickerGrid, 100, 10, 1, {Down}, 11, 1, 1, pickerPage(1, 24, 23, 46), {12, 1}},
+        {"Up off the page scrolls back", PickerGrid, 100, 24, 24, {Up}, 23, 1, 1, pickerPage(1, 24, 23, 46), {24, 1}},
+        {"Down on the last entry draws nothing", PickerGrid, 5, 5, 1, {Down}, 5, 1, 0, pickerPage(1, 0, 0, 0),
+         {6, 1}},
+        {"Up on entry 1 draws nothing", PickerGrid, 5, 1, 1, {Up}, 1, 1, 0, pickerPage(1, 0, 0, 0), {2, 1}},
+        {"Left in the first list column goes to entry 1", PickerGrid, 100, 20, 1, {Left}, 1, 1, 1,
+         pickerPage(1, 24, 23, 46), {2, 1}},
+        {"Left on entry 1 still draws", PickerGrid, 100, 1, 1, {Left}, 1, 1, 1, pickerPage(1, 24, 23, 46), {2, 1}},
+        {"Left within the page", PickerGrid, 100, 70, 24, {Left}, 47, 24, 1, pickerPage(24, 47, 46, 69), {2, 41}},
+        {"Left off the page scrolls back", PickerGrid, 100, 50, 47, {Left}, 27, 24, 1, pickerPage(24, 47, 46, 69),
+         {5, 1}},
+        {"Left from the first column of a later page", PickerGrid, 100, 30, 24, {Left}, 7, 1, 1,
+         pickerPage(1, 24, 23, 46), {8, 1}},
+        {"Right near the end clamps to the last entry", PickerGrid, 30, 10, 1, {Right}, 30, 1, 1,
+         {{2, pickerRow(1, 24)}, {8, pickerRow(7, 30)}, {9, pickerRow(8, 0)}, {24, pickerRow(23, 0)}}, {8, 41}},
+        {"Right clamped on a full page", PickerGrid, 46, 40, 1, {Right}, 46, 1, 1, pickerPage(1, 24, 23, 46),
+         {24, 41}},
+        {"Right off the page scrolls", PickerGrid, 100, 30, 1, {Right}, 53, 24, 1, pickerPage(24, 47, 46, 69),
+         {8, 41}},
+        {"Right on the last entry still draws", PickerGrid, 100, 100, 70, {Right}, 100, 70, 1,
+         {{2, pickerRow(70, 93)}, {9, pickerRow(77, 100)}, {10, pickerRow(78, 0)}, {24, pickerRow(92, 0)}}, {9, 41}},
         {"small grid: down six, up four", SmallGrid, 10, 1, 1, {Down, Down, Down, Down, Down, Down, Up, Up, Up, Up},
-         3, 1, 10},
-        {"small grid: right twice to a partly blank page", SmallGrid, 10, 6, 1, {Right, Right}, 10, 7, 2},
-        {"small grid: left three times back to entry 1", SmallGrid, 10, 10, 7, {Left, Left, Left}, 1, 1, 3},
-        {"small grid: refused moves between others", SmallGrid, 4, 4, 1, {Down, Up, Down, Down}, 4, 1, 2},
+         3, 1, 10, smallPage(1, 4, 3, 6), {6, 3}},
+        {"small grid: right twice to a partly blank page", SmallGrid, 10, 6, 1, {Right, Right}, 10, 7, 2,
+         smallPage(7, 10, 9, 0), {4, 11}},
+        {"small grid: left three times back to entry 1", SmallGrid, 10, 10, 7, {Left, Left, Left}, 1, 1, 3,
+         smallPage(1, 4, 3, 6), {4, 3}},
+        {"small grid: refused moves between others", SmallGrid, 4, 4, 1, {Down, Up, Down, Down}, 4, 1, 2,
+         smallPage(1, 4, 3, 0), {4, 11}},
     };
     for (const auto& c : cases) {
         const auto entries = makeEntries(c.count, c.grid.width);
@@ -167,11 +218,7 @@ TEST(PickList, ArrowKeysMoveTheHighlightAndScrollByListColumns) {
         EXPECT_EQ(result.key, KeyEsc) << c.name;
         const long pageCells = static_cast<long>(c.grid.rows) * c.grid.columns * c.grid.width;
         EXPECT_EQ(screen.cellsWritten() - before, (1 + c.pagesDrawn) * pageCells) << c.name;
-        expectSameScreen(screen, expectedPage(c.grid, entries, c.endFirst, c.endHighlighted), c.name);
-        // The cursor rests at the start of the highlighted entry.
-        const int position = c.endHighlighted - c.endFirst;
-        EXPECT_EQ(screen.cursorRow(), c.grid.top + position % c.grid.rows) << c.name;
-        EXPECT_EQ(screen.cursorColumn(), c.grid.left + position / c.grid.rows * (c.grid.width + c.grid.gap)) << c.name;
+        expectPage(screen, c.grid, c.rows, c.highlight, c.name);
     }
 }
 
@@ -229,11 +276,14 @@ TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
         int highlighted;
         std::vector<Key> keys;
         int choice;
+        Spot highlight;
     } cases[] = {
-        {"same arguments", pickGrid(PickerGrid), 50, {pc_keys::Esc}, 97},
-        {"other arguments", {5, 1, 7, 9, 11, 0x4F, 0x07}, 1, {pc_keys::letter('q')}, 97},
-        {"moves go on from where they were", pickGrid(SmallGrid), 1, {pc_keys::Up, pc_keys::Enter}, 96},
+        {"same arguments", pickGrid(PickerGrid), 50, {pc_keys::Esc}, 97, {6, 41}},
+        {"other arguments", {5, 1, 7, 9, 11, 0x4F, 0x07}, 1, {pc_keys::letter('q')}, 97, {6, 41}},
+        {"moves go on from where they were", pickGrid(SmallGrid), 1, {pc_keys::Up, pc_keys::Enter}, 96, {5, 41}},
     };
+    const std::vector<Row> page{
+        {2, pickerRow(70, 93)}, {9, pickerRow(77, 100)}, {10, pickerRow(78, 0)}, {24, pickerRow(92, 0)}};
     const auto otherEntries = makeEntries(3, 8);
     for (auto& c : cases) {
         PickListState resumed = state;
@@ -243,7 +293,7 @@ TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
         const PickResult result =
             runPickList(screen, more, resumed, PickStart::Resume, c.grid, {otherEntries, c.highlighted});
         EXPECT_EQ(result.choice, c.choice) << c.name;
-        expectSameScreen(screen, expectedPage(PickerGrid, entries, 70, c.choice), c.name);
+        expectPage(screen, PickerGrid, page, c.highlight, c.name);
         if (c.choice == 97) expectSameScreen(screen, shown, c.name);
     }
 }
