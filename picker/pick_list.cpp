@@ -3,38 +3,36 @@
 #include <algorithm>
 #include <string_view>
 
+namespace picker {
 namespace {
 
-std::uint8_t lowByte(std::int16_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
-void startFresh(PickListState& state, const std::string* entries, std::int16_t initialIndex, std::int16_t count,
-                std::int16_t normalColour, std::int16_t highlightColour, std::int16_t rowsPerColumn,
-                std::int16_t columnCount, std::int16_t columnGap, std::int16_t topRow, std::int16_t leftColumn) {
+void startFresh(PickListState& state, const PickGrid& grid, PickEntries entries) {
     state.started = true;
-    state.entries = entries;
+    state.entries = entries.lines;
+    const int count = static_cast<int>(entries.lines.size());
     // An empty list has no entry 1 to take the width from: it shows nothing.
-    state.count = std::max<int>(count, 0);
-    state.width = state.count > 0 ? static_cast<int>(entries[0].size()) : 0;
+    state.width = count > 0 ? static_cast<int>(entries.lines[0].size()) : 0;
     // A grid without rows or columns would have no page to count in.
-    state.rowsPerColumn = std::max<int>(rowsPerColumn, 1);
-    state.columnGap = std::max<int>(columnGap, 0);
-    state.topRow = topRow;
-    state.leftColumn = leftColumn;
-    state.pageSize = state.rowsPerColumn * std::max<int>(columnCount, 1);
-    state.normalColour = lowByte(normalColour);
-    state.highlightColour = lowByte(highlightColour);
-    state.highlighted = std::clamp<int>(initialIndex, std::min(1, state.count), state.count);
+    state.rowsPerColumn = std::max(grid.rowsPerColumn, 1);
+    state.columnGap = std::max(grid.columnGap, 0);
+    state.topRow = grid.topRow;
+    state.leftColumn = grid.leftColumn;
+    state.pageSize = state.rowsPerColumn * std::max(grid.columnCount, 1);
+    state.normalColour = grid.normalColour;
+    state.highlightColour = grid.highlightColour;
+    state.highlighted = std::clamp(entries.highlighted, std::min(1, count), count);
     // The first page shown is the one, counted in whole pages from entry 1,
     // that holds the highlight.
     state.first = 1 + std::max(state.highlighted - 1, 0) / state.pageSize * state.pageSize;
 }
 
 void drawPage(platform::TextScreen& screen, const PickListState& state) {
+    const int count = static_cast<int>(state.entries.size());
     for (int position = 0; position < state.pageSize; ++position) {
         const int entry = state.first + position;
         const int row = state.topRow + position % state.rowsPerColumn;
         const int column = state.leftColumn + position / state.rowsPerColumn * (state.width + state.columnGap);
-        if (entry > state.count) {
+        if (entry > count) {
             screen.fillCells(row, column, state.width, ' ', state.normalColour);
             continue;
         }
@@ -58,10 +56,11 @@ bool moveHighlight(PickListState& state, std::uint8_t scan) {
     int& h = state.highlighted;
     int& t = state.first;
     const int r = state.rowsPerColumn;
-    if (state.count < 1) return false;
+    const int count = static_cast<int>(state.entries.size());
+    if (count < 1) return false;
     switch (scan) {
     case platform::scan::Down:
-        if (h == state.count) return false;
+        if (h == count) return false;
         ++h;
         if (h - t >= state.pageSize) t += r;
         return true;
@@ -80,7 +79,7 @@ bool moveHighlight(PickListState& state, std::uint8_t scan) {
         }
         return true;
     case platform::scan::Right:
-        h = std::min(h + r, state.count);
+        h = std::min(h + r, count);
         if (h - t >= state.pageSize) t += r;
         return true;
     default:
@@ -95,15 +94,9 @@ bool isArrow(std::uint8_t scan) {
 
 }  // namespace
 
-void runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
-                 const std::string* entries, std::int16_t& initialIndex, std::int16_t& countAndChoice,
-                 std::int16_t& modeAndKey, std::int16_t& normalColour, std::int16_t& highlightColour,
-                 std::int16_t& rowsPerColumn, std::int16_t& columnCount, std::int16_t& columnGap,
-                 std::int16_t& topRow, std::int16_t& leftColumn) {
-    // A resume with nothing to resume starts afresh instead.
-    if (modeAndKey != ResumeMode || !state.started)
-        startFresh(state, entries, initialIndex, countAndChoice, normalColour, highlightColour, rowsPerColumn,
-                   columnCount, columnGap, topRow, leftColumn);
+PickResult runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
+                       PickStart start, const PickGrid& grid, PickEntries entries) {
+    if (start == PickStart::Fresh || !state.started) startFresh(state, grid, entries);
     drawPage(screen, state);
     for (;;) {
         const platform::Key key = keyboard.readKey();
@@ -111,9 +104,8 @@ void runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, Pic
             if (moveHighlight(state, key.scan)) drawPage(screen, state);
             continue;
         }
-        modeAndKey = key.character != 0 ? static_cast<std::int16_t>(key.character)
-                                        : static_cast<std::int16_t>(-static_cast<int>(key.scan));
-        countAndChoice = static_cast<std::int16_t>(state.highlighted);
-        return;
+        return {key.character != 0 ? int{key.character} : -int{key.scan}, state.highlighted};
     }
 }
+
+}  // namespace picker

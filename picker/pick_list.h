@@ -1,10 +1,46 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
+
+namespace picker {
+
+// Where and in which colours the entries are shown: R rows in each of K list
+// columns, G screen columns between two list columns, from a top-left cell.
+struct PickGrid {
+    int rowsPerColumn = 1;  // R
+    int columnCount = 1;    // K
+    int columnGap = 0;      // G
+    int topRow = 1;         // screen row of the first list row
+    int leftColumn = 1;     // screen column of the first list column
+    std::uint8_t normalColour = 0;
+    std::uint8_t highlightColour = 0;
+};
+
+// The entries shown: lines[k - 1] is entry k, for k from 1 to N, all as wide
+// as entry 1. `highlighted` is the entry highlighted at a fresh start.
+struct PickEntries {
+    std::span<const std::string> lines;
+    int highlighted = 1;
+};
+
+// A fresh start takes the grid and the entries; a resume goes on from the
+// state the previous call left, and ignores both.
+enum class PickStart { Fresh, Resume };
+
+// What ended a pick: the key's code (its character code, or minus its scan
+// code when it has none) and the number of the entry highlighted then.
+struct PickResult {
+    int key = 0;
+    int choice = 0;
+};
+
+inline constexpr int KeyEnter = 13;
+inline constexpr int KeyEsc = 27;
 
 // A list of equal-width entries shown down the list columns of a grid, walked
 // with the arrow keys and left with any other key. The state outlives a call,
@@ -15,37 +51,25 @@ struct PickListState {
     // The grid, fixed at a fresh start.
     int width = 0;          // W: cells of every entry, the length of entry 1
     int rowsPerColumn = 1;  // R
-    int columnGap = 0;      // G: screen columns between two list columns
-    int topRow = 1;         // screen row of the first list row
-    int leftColumn = 1;     // screen column of the first list column
-    int pageSize = 1;       // P = R * K, for K list columns
+    int columnGap = 0;      // G
+    int topRow = 1;
+    int leftColumn = 1;
+    int pageSize = 1;  // P = R * K
     std::uint8_t normalColour = 0;
     std::uint8_t highlightColour = 0;
 
-    // The entries: entries[k - 1] is entry k, for k from 1 to count (N).
-    const std::string* entries = nullptr;
-    int count = 0;
+    // The entries (N of them), read where the caller keeps them: a resume
+    // draws them again from there.
+    std::span<const std::string> entries;
 
     int highlighted = 0;  // H: the highlighted entry
     int first = 1;        // T: the entry in the page's first grid position
 };
 
-// Values of `modeAndKey` on the way in: start afresh, or continue the
-// previous call's state.
-inline constexpr std::int16_t FreshMode = 0;
-inline constexpr std::int16_t ResumeMode = 3;
-
-// Values of `modeAndKey` on the way out for the keys that end a pick.
-inline constexpr std::int16_t KeyEnter = 13;
-inline constexpr std::int16_t KeyEsc = 27;
-
 // Draws the page and moves the highlight on Up, Down, Left and Right until
-// another key comes; then stores that key's code (its character code, or
-// minus its scan code when it has none) into `modeAndKey`, the highlighted
-// entry's number into `countAndChoice`, and returns. All parameters but
-// `entries` are 16-bit values passed by reference, as the caller keeps them.
-void runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
-                 const std::string* entries, std::int16_t& initialIndex, std::int16_t& countAndChoice,
-                 std::int16_t& modeAndKey, std::int16_t& normalColour, std::int16_t& highlightColour,
-                 std::int16_t& rowsPerColumn, std::int16_t& columnCount, std::int16_t& columnGap,
-                 std::int16_t& topRow, std::int16_t& leftColumn);
+// another key comes, and gives that key and the highlighted entry back. A
+// resume before any fresh start starts afresh.
+PickResult runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
+                       PickStart start, const PickGrid& grid, PickEntries entries);
+
+}  // namespace picker

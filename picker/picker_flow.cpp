@@ -24,12 +24,11 @@ constexpr std::string_view LineEnd = "\r\n";
 
 struct PickerState {
     std::unique_ptr<std::uint8_t[]> ScreenSaveBuffer;
-    std::uint16_t VideoSegment = 0;
     std::string FileMask;
     char StartDrive = 0;
     std::string StartDirectory;
     EntryList List;
-    std::int16_t PickKey = FreshMode;
+    PickStart PickMode = PickStart::Fresh;
     std::string ResultPath;
     PickListState PickList;
     // The directory an Enter left, to go back to when the new one cannot be
@@ -61,14 +60,13 @@ std::string pathIn(std::string_view directory, std::string_view name) {
 
 // Shows the list and waits for Enter or Esc; every other key resumes the
 // list where it stood, so it changes nothing.
-std::int16_t pickEntry(platform::TextScreen& screen, platform::Keyboard& keyboard, PickerState& state) {
-    std::int16_t normal = ListAttribute, highlight = BarAttribute, rows = ListRows, columns = ListColumns,
-                 gap = ListGap, top = ListTopRow, left = ListLeft;
+PickResult pickEntry(platform::TextScreen& screen, platform::Keyboard& keyboard, PickerState& state) {
+    const PickEntries entries{std::span<const std::string>(state.List.Entries).first(state.List.EntryCount),
+                              state.List.NavigationCount};
     for (;;) {
-        runPickList(screen, keyboard, state.PickList, state.List.Entries.data(), state.List.NavigationCount,
-                    state.List.EntryCount, state.PickKey, normal, highlight, rows, columns, gap, top, left);
-        if (state.PickKey == KeyEsc || state.PickKey == KeyEnter) return state.PickKey;
-        state.PickKey = ResumeMode;
+        PickResult result = runPickList(screen, keyboard, state.PickList, state.PickMode, ListGrid, entries);
+        if (result.key == KeyEsc || result.key == KeyEnter) return result;
+        state.PickMode = PickStart::Resume;
     }
 }
 
@@ -107,7 +105,7 @@ void listCurrentDirectory(platform::DosServices& dos, PickerState& state) {
 // Enter on entry `choice`: drive, root, parent and directory lines move the
 // picker; a file line sets the result. The line's kind decides, so a file
 // named like a drive line is still a file.
-Outcome actOnEntry(platform::DosServices& dos, PickerState& state, std::int16_t choice) {
+Outcome actOnEntry(platform::DosServices& dos, PickerState& state, int choice) {
     const std::string& line = state.List.Entries[choice - 1];
     // A refused change of directory leaves everything as it was; the list is
     // simply built again for the same place.
@@ -232,7 +230,6 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         errors += "mvfile: no memory for the screen save block\n";
         return ExitFailed;
     }
-    state.VideoSegment = chooseVideoSegment(screen);
     saveScreenRect(screen, state.ScreenSaveBuffer.get(), 1, 1, platform::ScreenRows, platform::ScreenColumns);
     state.FileMask = fileMaskFromTail(commandTail);
     state.StartDirectory = dos.currentDirectory();
@@ -255,10 +252,10 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         hideCursor(screen);
         state.ResultPath.clear();
 
-        if (pickEntry(screen, keyboard, state) == KeyEsc) break;
+        const PickResult picked = pickEntry(screen, keyboard, state);
+        if (picked.key == KeyEsc) break;
         showCursor(screen);
-        // The pick list gives the highlighted line's number back in the count.
-        std::int16_t choice = state.List.EntryCount;
+        const int choice = picked.choice;
         // A change of drive or directory may wait on a slow disk already:
         // the busy mark is up before it starts.
         Outcome outcome = Outcome::Leave;
@@ -270,7 +267,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
             outcome = actOnEntry(dos, state, choice);
         }
         if (outcome == Outcome::Leave) break;
-        state.PickKey = FreshMode;
+        state.PickMode = PickStart::Fresh;
     }
 
     // Leaving: the start drive's directory comes back, the very directory we

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace picker {
+
 using platform::ScreenColumns;
 
 namespace {
@@ -22,10 +24,6 @@ void drawTitleBarFrame(platform::TextScreen& screen) {
 }
 
 }  // namespace
-
-std::uint16_t chooseVideoSegment(const platform::TextScreen& screen) {
-    return screen.displayPort() == platform::MonochromeDisplayPort ? MonochromeSegment : ColourSegment;
-}
 
 void clearScreen(platform::TextScreen& screen) { screen.clear(); }
 
@@ -67,3 +65,5 @@ void showCursor(platform::TextScreen& screen) {
     shape.start &= static_cast<std::uint8_t>(~NotShapeBits);
     screen.setCursorShape(shape);
 }
+
+}  // namespace picker

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "picker/pick_list.h"
 #include "platform/text_screen.h"
+
+namespace picker {
 
 // Everything the picker draws around its entries: row 1 (title bar), rows 2
 // to 24 (the list area the pick list draws in), row 25 (status bar), and the
@@ -15,10 +18,6 @@ inline constexpr std::uint8_t CornerAttribute = 0x4F;   // bright white on red
 inline constexpr std::uint8_t BarAttribute = 0x70;      // black on light grey: bars, highlighted entry
 inline constexpr std::uint8_t BusyAttribute = 0xF0;     // black on light grey, blinking
 
-// Where text video memory lies on the adapter the screen stands for.
-inline constexpr std::uint16_t MonochromeSegment = 0xB000;
-inline constexpr std::uint16_t ColourSegment = 0xB800;
-
 // The list area, where the pick list draws: two list columns of entry lines
 // with one blank column between them fill it.
 inline constexpr int ListTopRow = 2;
@@ -29,7 +28,10 @@ inline constexpr int ListLeft = 1;
 inline constexpr int TitleRow = 1;
 inline constexpr int StatusRow = 25;
 
-std::uint16_t chooseVideoSegment(const platform::TextScreen& screen);
+// The pick list's grid in the list area: 46 entries a page, ordinary ones in
+// the list's colours and the highlighted one in the bars'.
+inline constexpr PickGrid ListGrid{ListRows, ListColumns, ListGap, ListTopRow, ListLeft, ListAttribute, BarAttribute};
+
 void clearScreen(platform::TextScreen& screen);
 void drawTitleBarBusy(platform::TextScreen& screen);
 void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText);
@@ -37,3 +39,5 @@ void drawStatusBar(platform::TextScreen& screen);
 void clearListArea(platform::TextScreen& screen);
 void hideCursor(platform::TextScreen& screen);
 void showCursor(platform::TextScreen& screen);
+
+}  // namespace picker

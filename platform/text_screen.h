@@ -25,17 +25,9 @@ struct CursorShape {
 };
 inline constexpr std::uint8_t CursorHiddenBit = 0x20;
 
-// The low byte of the display controller's port address, as the PC's BIOS
-// keeps it at 0040:0063: B4h for a monochrome adapter, D4h for a colour one.
-inline constexpr std::uint8_t MonochromeDisplayPort = 0xB4;
-inline constexpr std::uint8_t ColourDisplayPort = 0xD4;
-
 class TextScreen {
 public:
     virtual ~TextScreen() = default;
-
-    // Display probe: which kind of adapter the screen stands for.
-    virtual std::uint8_t displayPort() const { return ColourDisplayPort; }
 
     // Geometry: 80 columns; 25 rows, or more when the display has more.
     virtual int columns() const = 0;

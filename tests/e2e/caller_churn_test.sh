@@ -4,6 +4,7 @@
 # before it in order, never turn the path to another file.
 # Usage: sh caller_churn_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" caller_churn
 
 dir="$WORK/c/R"

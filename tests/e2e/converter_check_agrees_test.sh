@@ -7,6 +7,8 @@
 # then does. Cases that need what this machine lacks are skipped with a reason.
 # Usage: sh converter_check_agrees_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
+. "$(dirname "$0")/lib_mounts.sh"
 setup "$1" converter_check_agrees
 
 # pair.sh DIR CVT [PREFIX...]: --check, then the run, in DIR/MORVEL with DIR

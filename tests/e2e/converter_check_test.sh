@@ -3,6 +3,7 @@
 # the stop a conversion would meet (and does meet, when run), nothing changed.
 # Usage: sh converter_check_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_check
 
 # case name | expected status | what --check must say | how the installation is spoiled

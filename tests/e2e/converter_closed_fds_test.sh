@@ -3,6 +3,7 @@
 # it converts all the same, like a run with them open.
 # Usage: sh converter_closed_fds_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_closed_fds
 
 install_morvel "$WORK/ref" 3

@@ -5,6 +5,8 @@
 # Needs root for mounts (CI runs as root; a user namespace stands in otherwise).
 # Usage: sh converter_disk_full_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
+. "$(dirname "$0")/lib_mounts.sh"
 setup "$1" converter_disk_full
 
 mkdir -p "$WORK/full"

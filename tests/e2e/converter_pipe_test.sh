@@ -3,6 +3,7 @@
 # is still converted, and no work file is left.
 # Usage: sh converter_pipe_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_pipe
 
 install_morvel "$WORK/pipe" 200

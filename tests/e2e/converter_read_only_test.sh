@@ -5,6 +5,8 @@
 # neither changes anything. Needs root for mounts (CI runs as root; a user
 # namespace stands in otherwise). Usage: sh converter_read_only_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
+. "$(dirname "$0")/lib_mounts.sh"
 setup "$1" converter_read_only
 
 # A read-only bind mount of the data directory.

@@ -4,6 +4,7 @@
 # screen, and only the converter's own line ends end lines.
 # Usage: sh converter_terminal_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_terminal
 
 install_morvel "$WORK/tty" 1 "$(printf 'Bad\033[2J\033]0;owned\007title\tend\r\nx')"

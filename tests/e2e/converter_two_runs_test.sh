@@ -4,6 +4,7 @@
 # While a check reads the installation, a conversion is refused and told why.
 # Usage: sh converter_two_runs_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_two_runs
 
 if ! strace -f -o /dev/null true 2>/dev/null; then

@@ -4,6 +4,7 @@
 # _.TMP, and Esc ends another run with none.
 # Usage: sh picker_24_rows_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_24_rows
 E2E_ROWS=24
 

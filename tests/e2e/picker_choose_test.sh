@@ -4,6 +4,7 @@
 # directory then holds its DOS path, and the status is 0.
 # Usage: sh picker_choose_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_choose
 
 choose_tree

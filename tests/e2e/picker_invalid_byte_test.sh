@@ -3,6 +3,7 @@
 # dropped, the screen stays as it was, and the file is chosen.
 # Usage: sh picker_invalid_byte_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_invalid_byte
 
 mkdir -p "$WORK/c/MAIL"

@@ -3,6 +3,7 @@
 # list begins on row 2, and row 25 holds the status bar.
 # Usage: sh picker_long_path_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_long_path
 
 # A path of more than 2,000 characters in DOS form (DEEP\, then DIRECTOR\ 223 times).

@@ -4,6 +4,7 @@
 # as it was); Esc ends the picker as on the list, with no _.TMP.
 # Usage: sh picker_notice_keys_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_notice_keys
 
 mkdir -p "$WORK/c/MAIL"

@@ -3,6 +3,7 @@
 # screen, as empty as before, with the cursor shown.
 # Usage: sh picker_signals_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_signals
 
 mkdir -p "$WORK/c/MAIL"

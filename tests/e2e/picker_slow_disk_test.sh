@@ -4,6 +4,7 @@
 # that hangs gives the terminal back at once, while the read still hangs.
 # Usage: sh picker_slow_disk_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_slow_disk
 [ -e /dev/fuse ] || skip "this machine has no /dev/fuse"
 [ -x "$BIN/slow_fs" ] || skip "slow_fs was not built (FUSE 3, libfuse3-dev, is missing)"

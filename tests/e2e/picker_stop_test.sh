@@ -6,6 +6,7 @@
 # takes it up again, and the picker still works.
 # Usage: sh picker_stop_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_stop
 
 mkdir -p "$WORK/c/MAIL"

@@ -6,6 +6,7 @@
 # directory: its list holds what can be shown, and _.TMP is made in it.
 # Usage: sh picker_unlisted_dir_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_unlisted_dir
 
 home="$WORK/c/home/other"

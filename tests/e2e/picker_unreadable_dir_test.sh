@@ -3,6 +3,7 @@
 # was, and the walk goes on to a choice.
 # Usage: sh picker_unreadable_dir_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_unreadable_dir
 
 mkdir -p "$WORK/c/MAIL" "$WORK/c/DOCS" "$WORK/c/LOCKED"

@@ -3,6 +3,7 @@
 # clear, the cursor shown on the bottom row, and the shell answers.
 # Usage: sh picker_vt100_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_picker.sh"
 setup "$1" picker_vt100
 
 mkdir -p "$WORK/c/MAIL"

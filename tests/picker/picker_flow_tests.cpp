@@ -137,6 +137,12 @@ public:
         ++searches;
         return ForwardingDos::findFirst(pattern, mask, record);
     }
+    platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                     platform::SearchRecord& record) override {
+        seen.push_back(screen_.presentedTitleRow());
+        ++searches;
+        return ForwardingDos::findFirstKept(pattern, mask, keep, record);
+    }
     platform::DosError changeDirectory(std::string_view path) override {
         seen.push_back(screen_.presentedTitleRow());
         return ForwardingDos::changeDirectory(path);
@@ -329,6 +335,35 @@ TEST(PickerFlow, CallerScreenRestoredExactly) {
         }
         // The cursor comes back visible, whatever the caller had.
         EXPECT_EQ(screen.cursorShape().start, 6) << c.name;
+    }
+}
+
+// The start directory's search failing the way a real one can: the picker
+// shows the nearest parent that lists instead. A search with nothing to find
+// still lists the directory.
+TEST(PickerFlow, StartDirectoryThatCannotBeSearched) {
+    struct Case {
+        const char* name;
+        DosError error;
+        std::string title;
+    } cases[] = {
+        {"read refused", DosError::AccessDenied, "C:\\"},
+        {"device error", DosError::DeviceIoError, "C:\\"},
+        {"nothing to find is a listed directory", DosError::NoMoreFiles, "C:\\MAIL"},
+    };
+    for (const auto& c : cases) {
+        TempDrives drives;
+        makeMachine(drives);
+        auto host = drives.open('C', "MAIL");
+        ASSERT_NE(host, nullptr);
+        FailingDos dos(*host);
+        dos.failCall(Op::FindFirst, 1, c.error);
+        MemoryScreen screen;
+        Outcome run = runWith(dos, screen, {});
+        EXPECT_TRUE(dos.failed()) << c.name;
+        EXPECT_EQ(run.status, StillPicking) << c.name;
+        EXPECT_EQ(title(screen), c.title) << c.name;
+        EXPECT_EQ(dos.currentDirectory(), c.title) << c.name;
     }
 }
 

@@ -112,6 +112,11 @@ public:
         if (inner_.currentDirectory() == directory_) return platform::DosError::AccessDenied;
         return inner_.findFirst(pattern, mask, record);
     }
+    platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                     platform::SearchRecord& record) override {
+        if (inner_.currentDirectory() == directory_) return platform::DosError::AccessDenied;
+        return inner_.findFirstKept(pattern, mask, keep, record);
+    }
 
 private:
     std::string directory_;

@@ -6,6 +6,8 @@
 #include "picker/screen_layout.h"
 #include "tests/support/memory_screen.h"
 
+using namespace picker;
+
 namespace {
 
 // A screen whose every cell differs from what the picker draws, so a cell
@@ -19,18 +21,6 @@ MemoryScreen patternedScreen(int rows = platform::ScreenRows) {
 std::string repeat(int count, char c) { return std::string(static_cast<std::size_t>(count), c); }
 
 }  // namespace
-
-TEST(ScreenLayout, VideoSegmentFollowsTheDisplayPort) {
-    struct Case {
-        std::uint8_t port;
-        std::uint16_t segment;
-    } cases[] = {{0xB4, 0xB000}, {0xD4, 0xB800}, {0x00, 0xB800}, {0xB5, 0xB800}};
-    for (const auto& c : cases) {
-        MemoryScreen screen;
-        screen.setDisplayPort(c.port);
-        EXPECT_EQ(chooseVideoSegment(screen), c.segment) << int{c.port};
-    }
-}
 
 TEST(ScreenLayout, TitleBarForms) {
     const std::string corner = "\xB1\xB1";

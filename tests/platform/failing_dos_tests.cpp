@@ -42,3 +42,38 @@ TEST(FailingDos, FailsExactlyTheNthCall) {
         EXPECT_TRUE(dos.failed());
     }
 }
+
+// The picker searches with findFirstKept: the wrapper must pass it on as that
+// call (so the inner DOS may leave refused entries unseen, as in production)
+// and fail it like any find-first.
+TEST(FailingDos, KeptSearchesAreForwardedAndFailedAsFindFirst) {
+    class KeptSearches : public ForwardingDos {
+    public:
+        using ForwardingDos::ForwardingDos;
+        platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                         platform::SearchRecord& record) override {
+            ++kept;
+            lastKeep = keep;
+            return ForwardingDos::findFirstKept(pattern, mask, keep, record);
+        }
+        int kept = 0;
+        platform::SearchKeep lastKeep;
+    };
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "A.TXT", "a");
+    auto host = drives.open('C');
+    ASSERT_NE(host, nullptr);
+    KeptSearches inner(*host);
+    FailingDos dos(inner);
+    dos.failCall(FailingDos::Operation::FindFirst, 2, DosError::AccessDenied);
+    platform::SearchRecord record{};
+    const platform::SearchKeep filesOnly{0, platform::AttrDirectory};
+    EXPECT_EQ(dos.findFirstKept("*.*", 0x10, filesOnly, record), DosError::None);
+    EXPECT_EQ(inner.kept, 1);
+    EXPECT_EQ(inner.lastKeep.refused, platform::AttrDirectory);
+    EXPECT_EQ(dos.findFirstKept("*.*", 0x10, filesOnly, record), DosError::AccessDenied);
+    EXPECT_EQ(inner.kept, 1);
+    EXPECT_EQ(dos.calls(FailingDos::Operation::FindFirst), 2);
+    EXPECT_EQ(dos.failedOperation(), FailingDos::Operation::FindFirst);
+}

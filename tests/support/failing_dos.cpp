@@ -36,6 +36,11 @@ DosError FailingDos::findFirst(std::string_view pattern, std::uint8_t mask, plat
     return shouldFail(Operation::FindFirst) ? error_ : inner_.findFirst(pattern, mask, record);
 }
 
+DosError FailingDos::findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                   platform::SearchRecord& record) {
+    return shouldFail(Operation::FindFirst) ? error_ : inner_.findFirstKept(pattern, mask, keep, record);
+}
+
 DosError FailingDos::findNext(platform::SearchRecord& record) {
     return shouldFail(Operation::FindNext) ? error_ : inner_.findNext(record);
 }

@@ -14,7 +14,7 @@ public:
         Any,
         SelectDrive,
         ChangeDirectory,
-        FindFirst,
+        FindFirst,  // findFirst and findFirstKept alike
         FindNext,
         FileExists,
         Delete,
@@ -52,6 +52,8 @@ public:
     void selectDrive(char letter) override;
     platform::DosError changeDirectory(std::string_view path) override;
     platform::DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override;
+    platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                     platform::SearchRecord& record) override;
     platform::DosError findNext(platform::SearchRecord& record) override;
     bool fileExists(std::string_view name) override;
     platform::DosError deleteFile(std::string_view name) override;

@@ -20,6 +20,10 @@ public:
     platform::DosError findFirst(std::string_view pattern, std::uint8_t mask, platform::SearchRecord& record) override {
         return inner_.findFirst(pattern, mask, record);
     }
+    platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
+                                     platform::SearchRecord& record) override {
+        return inner_.findFirstKept(pattern, mask, keep, record);
+    }
     platform::DosError findNext(platform::SearchRecord& record) override { return inner_.findNext(record); }
     bool fileExists(std::string_view name) override { return inner_.fileExists(name); }
     platform::DosError deleteFile(std::string_view name) override { return inner_.deleteFile(name); }

@@ -30,13 +30,11 @@ public:
     // The whole screen as text memory holds it: 2 bytes a cell, row-major.
     const std::vector<std::uint8_t>& cells() const { return cells_.bytes(); }
 
-    // Test setup: the adapter the screen stands for; and where the cursor is.
-    void setDisplayPort(std::uint8_t port) { displayPort_ = port; }
+    // Where the cursor is.
     void placeCursor(int row, int column) override;
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
 
-    std::uint8_t displayPort() const override { return displayPort_; }
     int columns() const override { return platform::ScreenColumns; }
     int rows() const override { return rows_; }
     void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
@@ -55,7 +53,6 @@ private:
     int rows_;
     platform::ScreenCells cells_;
     long cellsWritten_ = 0;
-    std::uint8_t displayPort_ = platform::ColourDisplayPort;
     platform::CursorShape cursor_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;

@@ -47,27 +47,24 @@ int main() {
     platform::TextScreen& screen = *terminal.screen;
     const std::vector<std::string> entries = demoEntries();
 
-    clearScreen(screen);
-    drawTitleBarPath(screen, "C:\\DEMO");
-    drawStatusBar(screen);
-    clearListArea(screen);
-    hideCursor(screen);
+    picker::clearScreen(screen);
+    picker::drawTitleBarPath(screen, "C:\\DEMO");
+    picker::drawStatusBar(screen);
+    picker::clearListArea(screen);
+    picker::hideCursor(screen);
 
-    PickListState state;
-    // The count is read only by the fresh start; resumed calls just give the choice back in it.
-    std::int16_t initialIndex = 4, countAndChoice = static_cast<std::int16_t>(entries.size()), modeAndKey = FreshMode;
-    std::int16_t normal = ListAttribute, highlight = BarAttribute, rows = ListRows, columns = ListColumns,
-                 gap = ListGap, top = ListTopRow, left = ListLeft;
+    picker::PickListState state;
+    picker::PickStart start = picker::PickStart::Fresh;
     for (;;) {
-        runPickList(screen, *terminal.keyboard, state, entries.data(), initialIndex, countAndChoice, modeAndKey,
-                    normal, highlight, rows, columns, gap, top, left);
-        if (modeAndKey == KeyEsc) break;
+        const picker::PickResult result =
+            runPickList(screen, *terminal.keyboard, state, start, picker::ListGrid, {entries, 4});
+        if (result.key == picker::KeyEsc) break;
         char report[32];
-        std::snprintf(report, sizeof report, "key %-4d entry %-3d", modeAndKey, countAndChoice);
-        screen.writeCells(TitleRow, 60, report, BarAttribute);
-        modeAndKey = ResumeMode;
+        std::snprintf(report, sizeof report, "key %-4d entry %-3d", result.key, result.choice);
+        screen.writeCells(picker::TitleRow, 60, report, picker::BarAttribute);
+        start = picker::PickStart::Resume;
     }
-    showCursor(screen);
+    picker::showCursor(screen);
     // Returns, as the programs do: the terminal is given back as it ends.
     return 0;
 }

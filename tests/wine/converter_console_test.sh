@@ -5,6 +5,7 @@
 # breaks the line.
 # Usage: sh converter_console_test.sh <windows build>/bin [<linux build>/bin]
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib_converter.sh"
 setup "$1" converter_console
 WINE="$(cd "$(dirname "$0")/../../tools" && pwd)/wine-run"
 

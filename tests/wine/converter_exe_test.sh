@@ -6,6 +6,7 @@
 # says what Windows could not be asked, and foresees the stop a run meets.
 # Usage: sh converter_exe_test.sh <windows build>/bin <linux build>/bin
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib_converter.sh"
 setup "$1" converter_exe
 LINUX_BIN=$(cd "$2" && pwd)
 WINE="$(dirname "$0")/../../tools/wine-run"

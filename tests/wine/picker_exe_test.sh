@@ -8,6 +8,7 @@
 # line and ends with status 1.
 # Usage: sh picker_exe_test.sh <windows build>/bin [<linux build>/bin]
 . "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../e2e/lib_picker.sh"
 setup "$1" picker_exe
 WINE="$(cd "$(dirname "$0")/../../tools" && pwd)/wine-run"
 

@@ -1,0 +1,39 @@
+# Helpers of the converter's end-to-end scripts, sourced after lib.sh: an
+# installation builder, a converter run, and what a conversion made.
+
+# Installations for the converter.
+field() { printf "%-$2.$2s" "$1"; }
+zeros() { head -c "$1" /dev/zero; }
+area() { zeros 25; field "$1" 59; zeros 1; field "$2" 8; zeros 139; }
+
+# install_morvel DIR AREAS [TITLE]: MORVEL.CFG in DIR/MORVEL, DataPath DATA\,
+# and AREAS areas A1, A2... of 3 records (the first titled TITLE).
+install_morvel() {
+    mkdir -p "$1/MORVEL/DATA"
+    { field "Morvel 1.80" 14; zeros 86; field 'DATA\' 40; zeros 134; field "Springfield BBS" 25; zeros 572; } \
+        >"$1/MORVEL/MORVEL.CFG"
+    n=1
+    while [ "$n" -le "$2" ]; do
+        if [ "$n" -eq 1 ]; then area "${3:-First area}" A1; else area "Area $n" "A$n"; fi
+        head -c 480 /dev/urandom >"$1/MORVEL/DATA/A$n.HDR"
+        n=$((n + 1))
+    done >"$1/MORVEL/DATA/MORVEL.ARE"
+}
+
+# run_converter DIR [ARGS...]: mvcvt190 in DIR/MORVEL with DIR as C:; its
+# output lands in DIR.out, its exit status in $status.
+run_converter() {
+    dir=$1
+    shift
+    status=0
+    (cd "$dir/MORVEL" && MORVEL_DRIVES="C=$dir" "$BIN/mvcvt190" "$@") >"$dir.out" 2>&1 || status=$?
+}
+
+# What a conversion made: every file's name, size and bytes.
+contents() { (cd "$1" && find . -type f | sort | xargs md5sum); }
+# Everything a dry run must leave alone: names, bytes, sizes, modification
+# and change times of files and directories.
+state() { (cd "$1" && find . -printf '%p %s %T@ %C@\n' | sort && find . -type f | sort | xargs md5sum); }
+converted_like_reference() { # DIR, a reference conversion of the same installation
+    [ "$(contents "$1")" = "$(contents "$2")" ] || fail "$1 is not converted like $2"
+}
