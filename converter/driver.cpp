@@ -1,6 +1,7 @@
 #include "converter/driver.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,14 +36,55 @@ void showUpdatedConfig(LineWriter& out, const ConfigRecord& config) {
     out.endLine();
 }
 
-void areaPass(Walk& walk, std::string_view dataPath, const std::string& areaListName) {
+// Held from before the guard is read (MORVEL.CFG) or the configuration is
+// stamped (the area list) to the end of the run: a second run started
+// meanwhile, from this configuration or from another naming the same data,
+// is refused here instead of converting the same files again.
+void lockForRun(Walk& walk, FileHandle file, Step step, std::string_view held) {
+    platform::DosError locked = walk.dos.lockFile(file);
+    if (locked == platform::DosError::None) return;
+    std::string what(held);
+    switch (walk.dos.lockHolder(file)) {
+    case platform::LockHolder::NoLocking:
+        // Refusing here would make the converter useless on such a file
+        // system; the user is told what is not guarded instead.
+        walk.notice("mvcvt190: the file system of " + what + " cannot lock files, so nothing keeps a second "
+                    "conversion from starting meanwhile; make sure only this one runs");
+        return;
+    case platform::LockHolder::Readers:
+        walk.notice("mvcvt190: a check (mvcvt190 --check) is reading " + what +
+                    "; nothing was changed. Run again when it has finished.");
+        break;
+    case platform::LockHolder::Writer:
+        walk.notice("mvcvt190: another conversion of " + what +
+                    " is running; nothing was changed. Wait for it and look at its output.");
+        break;
+    case platform::LockHolder::Nobody:
+        break;
+    }
+    walk.must(locked, step);
+}
+
+// The area list, open and held for the run before anything is changed, when
+// it is there; one that is not is made empty by the area pass.
+std::optional<FileHandle> holdAreaList(Walk& walk, const std::string& areaListName) {
+    if (!walk.dos.fileExists(areaListName)) return std::nullopt;
+    FileHandle areaList = walk.must(walk.dos.openFile(areaListName), Step::OpenAreaList);
+    lockForRun(walk, areaList, Step::LockAreaList, "the data directory (its area list)");
+    return areaList;
+}
+
+void areaPass(Walk& walk, std::string_view dataPath, const std::string& areaListName,
+              std::optional<FileHandle> held) {
     DosServices& dos = walk.dos;
-    FileHandle areaList = walk.must(dos.openFile(areaListName), Step::OpenAreaList);
+    FileHandle areaList = held ? *held : walk.must(dos.openFile(areaListName), Step::OpenAreaList);
+    if (!held) lockForRun(walk, areaList, Step::LockAreaList, "the data directory (its area list)");
     std::uint32_t count = recordCount(walk.must(dos.fileLength(areaList), Step::AreaListLength), AreaRecordLength);
     // The header files converted so far, by base name upper-cased as DOS
     // compares names: a second pass over one of them would take its new
     // records for old ones and delete the backup of the first.
     std::vector<std::string> converted;
+    ConvertedFiles convertedFiles;
     for (std::uint32_t i = 1; i <= count; ++i) {
         AreaRecord area = walk.record<AreaRecord>(areaList, i, Step::ReadArea);
         std::string_view baseName = baseNameOf(area);
@@ -51,7 +93,7 @@ void areaPass(Walk& walk, std::string_view dataPath, const std::string& areaList
             writeAreaLine(walk.out, "Already converted: ", area, areaFileName(dataPath, baseName, HeaderExtension));
             continue;
         }
-        convertHeaderFile(walk, dataPath, area);
+        convertHeaderFile(walk, dataPath, area, convertedFiles);
         converted.push_back(std::move(key));
     }
     dos.closeAll();
@@ -66,32 +108,6 @@ void showClosingLines(LineWriter& out) {
     out.line("You can now run Morvel v1.9?.");
 }
 
-// Held from before the guard is read to the end of the run: a second run
-// started meanwhile is refused here instead of passing the guard too.
-void lockConfigFile(Walk& walk, FileHandle configFile) {
-    platform::DosError locked = walk.dos.lockFile(configFile);
-    if (locked == platform::DosError::None) return;
-    switch (walk.dos.lockHolder(configFile)) {
-    case platform::LockHolder::NoLocking:
-        // Refusing here would make the converter useless on such a file
-        // system; the user is told what is not guarded instead.
-        walk.notice("mvcvt190: the file system of MORVEL.CFG cannot lock files, so nothing keeps a second "
-                    "conversion from starting meanwhile; make sure only this one runs");
-        return;
-    case platform::LockHolder::Readers:
-        walk.notice("mvcvt190: a check (mvcvt190 --check) is reading this installation; nothing was changed. "
-                    "Run again when it has finished.");
-        break;
-    case platform::LockHolder::Writer:
-        walk.notice("mvcvt190: another conversion of this installation is running; nothing was changed. "
-                    "Wait for it and look at its output.");
-        break;
-    case platform::LockHolder::Nobody:
-        break;
-    }
-    walk.must(locked, Step::OpenConfig);
-}
-
 }  // namespace
 
 // The three normal ends return; a failed step goes to the walk's failures.
@@ -104,26 +120,27 @@ WalkEnd walkConversion(Walk& walk) {
         return WalkEnd::NoConfigFile;
     }
     FileHandle configFile = walk.must(dos.openFile(ConfigFileName), Step::OpenConfig);
-    lockConfigFile(walk, configFile);
+    lockForRun(walk, configFile, Step::OpenConfig, "this installation");
     ConfigRecord config = walk.record<ConfigRecord>(configFile, 1, Step::ReadConfig);
     if (isConverted(config)) {
         out.line("Delete this utility, it can only be used once!");
         dos.closeAll();
         return WalkEnd::AlreadyConverted;
     }
-    // Stamped before the first area is touched: an interrupted run is never
-    // resumed, since a second pass over a header file would take its new
-    // records for old ones.
+    std::string dataPath(trimmed(config.text(DataPathField)));
+    std::string areaListName = dataPath + std::string(AreaListName);
+    std::optional<FileHandle> areaList = holdAreaList(walk, areaListName);
+    // Stamped before the first area is touched, so that a plain run started
+    // again stops at the guard; an area converted already is passed over in
+    // any case.
     updateConfigRecord(config);
     writeConfigRecord(walk, configFile, config);
     showUpdatedConfig(out, config);
 
-    std::string dataPath(trimmed(config.text(DataPathField)));
-    std::string areaListName = dataPath + std::string(AreaListName);
     out.text("Reading: ");
     out.line(areaListName);
     out.endLine();
-    areaPass(walk, dataPath, areaListName);
+    areaPass(walk, dataPath, areaListName, areaList);
     showClosingLines(out);
     return WalkEnd::Finished;
 }
