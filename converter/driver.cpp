@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "converter/area_survey.h"
 #include "converter/conversion.h"
 #include "converter/error_report.h"
 #include "converter/header_file.h"
@@ -99,6 +100,26 @@ void areaPass(Walk& walk, std::string_view dataPath, const std::string& areaList
     dos.closeAll();
 }
 
+// Each area's state, one line each; false when one of them is in no state a
+// run leaves.
+bool surveyAreas(Walk& walk, std::string_view dataPath, FileHandle areaList) {
+    std::uint32_t count =
+        recordCount(walk.must(walk.dos.fileLength(areaList), Step::AreaListLength), AreaRecordLength);
+    bool finishable = true;
+    for (std::uint32_t i = 1; i <= count; ++i) {
+        AreaRecord area = walk.record<AreaRecord>(areaList, i, Step::ReadArea);
+        AreaSurvey survey = surveyArea(walk, dataPath, area);
+        constexpr std::string_view Labels[] = {"Not converted: ", "Converted: ", "Interrupted: ", "Cannot finish: "};
+        writeAreaLine(walk.out, Labels[static_cast<int>(survey.state)], area,
+                      areaFileName(dataPath, baseNameOf(area), HeaderExtension));
+        if (survey.state == AreaState::Stuck) {
+            walk.out.line("  (" + survey.why + ")");
+            finishable = false;
+        }
+    }
+    return finishable;
+}
+
 void showClosingLines(LineWriter& out) {
     out.endLine();
     out.line("From and To fields have been lengthed from 25 to 50 characters.");
@@ -106,6 +127,39 @@ void showClosingLines(LineWriter& out) {
     out.line("Finished!");
     out.endLine();
     out.line("You can now run Morvel v1.9?.");
+}
+
+// The conversion of a stamped installation, finished: each area's state is
+// shown first, and nothing is changed unless every one is a state a run
+// leaves; then the areas go as in a run, those converted passed over.
+WalkEnd resumeConversion(Walk& walk, const ConfigRecord& config) {
+    DosServices& dos = walk.dos;
+    LineWriter& out = walk.out;
+    if (!isConverted(config)) {
+        out.line("MORVEL.CFG is not stamped: no conversion was started, so there is none to finish.");
+        out.line("Nothing was changed. Run mvcvt190 without --resume to convert.");
+        dos.closeAll();
+        return WalkEnd::CannotResume;
+    }
+    std::string dataPath(trimmed(config.text(DataPathField)));
+    std::string areaListName = dataPath + std::string(AreaListName);
+    std::optional<FileHandle> areaList = holdAreaList(walk, areaListName);
+    out.line("Finishing an interrupted conversion. The areas of " + areaListName + ":");
+    if (areaList && !surveyAreas(walk, dataPath, *areaList)) {
+        out.endLine();
+        out.line("Nothing was changed: the files marked \"Cannot finish\" are not what an interrupted");
+        out.line("conversion leaves. Put them right by hand, or restore the backup and run again.");
+        dos.closeAll();
+        return WalkEnd::CannotResume;
+    }
+    out.endLine();
+    showUpdatedConfig(out, config);
+    out.text("Reading: ");
+    out.line(areaListName);
+    out.endLine();
+    areaPass(walk, dataPath, areaListName, areaList);
+    showClosingLines(out);
+    return WalkEnd::Finished;
 }
 
 }  // namespace
@@ -122,6 +176,7 @@ WalkEnd walkConversion(Walk& walk) {
     FileHandle configFile = walk.must(dos.openFile(ConfigFileName), Step::OpenConfig);
     lockForRun(walk, configFile, Step::OpenConfig, "this installation");
     ConfigRecord config = walk.record<ConfigRecord>(configFile, 1, Step::ReadConfig);
+    if (walk.resume) return resumeConversion(walk, config);
     if (isConverted(config)) {
         out.line("Delete this utility, it can only be used once!");
         dos.closeAll();
@@ -145,13 +200,12 @@ WalkEnd walkConversion(Walk& walk) {
     return WalkEnd::Finished;
 }
 
-int runConverter(DosServices& dos, platform::Console& console, const Notice& notice) {
+int runConverter(DosServices& dos, platform::Console& console, const Notice& notice, bool resume) {
     LineWriter out(console);
     EndAtFirstFailure failures;
-    Walk walk{dos, out, failures, notice ? notice : Notice([](std::string_view) {})};
+    Walk walk{dos, out, failures, notice ? notice : Notice([](std::string_view) {}), resume};
     try {
-        walkConversion(walk);
-        return ExitNormal;
+        return walkConversion(walk) == WalkEnd::CannotResume ? ExitCannotResume : ExitNormal;
     } catch (const RunFailure& failure) {
         // Nothing is undone: every file stays as the failed step left it.
         dos.closeAll();

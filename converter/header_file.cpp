@@ -67,16 +67,17 @@ void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t c
     }
 }
 
-// Whether the header file already holds the backup's records converted,
-// followed by nothing or by whole 1.90 records the mail program added since.
-// Then a backup that looks like a leftover is the only copy of the old
-// records, and converting again would take the new records for old ones.
-bool holdsConvertedBackup(Walk& walk, FileHandle header, std::uint32_t headerLength, const std::string& backupName) {
+}  // namespace
+
+bool holdsConvertedBackup(Walk& walk, FileHandle header, std::uint32_t headerLength, const std::string& backupName,
+                          Followed followed) {
     DosServices& dos = walk.dos;
     FileHandle backup = walk.must(dos.openForReading(backupName), Step::ReadBackup);
     std::uint32_t count = recordCount(walk.must(dos.fileLength(backup), Step::ReadBackup), OldHeaderRecordLength);
     const std::uint64_t convertedLength = std::uint64_t{count} * NewHeaderRecordLength;
-    bool same = convertedLength <= headerLength && (headerLength - convertedLength) % NewHeaderRecordLength == 0;
+    bool same = followed == Followed::ByNothing
+                    ? convertedLength == headerLength
+                    : convertedLength <= headerLength && (headerLength - convertedLength) % NewHeaderRecordLength == 0;
     const std::uint32_t batch = std::max<std::uint32_t>(1, std::min(BatchRecords, count));
     std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
     std::vector<char> wide(std::size_t{batch} * NewHeaderRecordLength);
@@ -100,11 +101,32 @@ bool holdsConvertedBackup(Walk& walk, FileHandle header, std::uint32_t headerLen
     return same;
 }
 
+namespace {
+
 // The header file as it stands, where the services can tell.
 std::optional<platform::FileStamp> stampOf(Walk& walk, FileHandle file) {
     platform::DosResult<platform::FileStamp> stamp = walk.dos.fileStamp(file);
     if (!stamp.ok()) return std::nullopt;
     return stamp.value;
+}
+
+// The second rename of a run stopped between its two: the work file, once it
+// is found to hold the backup's records converted, takes the header file's name.
+void finishRenames(Walk& walk, const AreaRecord& area, const std::string& headerName, const std::string& workName,
+                   const std::string& backupName, ConvertedFiles& converted) {
+    DosServices& dos = walk.dos;
+    FileHandle work = walk.must(dos.openForReading(workName), Step::CreateWork);
+    std::uint32_t length = walk.must(dos.fileLength(work), Step::HeaderLength);
+    if (!holdsConvertedBackup(walk, work, length, backupName, Followed::ByNothing)) {
+        walk.fail(DosError::FileNotFound, Step::KeepBackup,
+                  workName + " does not hold the records of " + backupName + " converted, and " + headerName +
+                      " is missing");
+        return;
+    }
+    if (std::optional<platform::FileStamp> made = stampOf(walk, work)) converted.add(*made);
+    walk.must(dos.closeFile(work), Step::CloseWork);
+    writeAreaLine(walk.out, "Converting: ", area, headerName);
+    walk.must(dos.renameFile(workName, headerName), Step::RenameWorkToHeader);
 }
 
 }  // namespace
@@ -154,6 +176,10 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
     // renames leaves: the backup holds the only copy of the old records, and
     // making an empty header file in its place would delete it below.
     if (dos.fileExists(backupName) && !dos.fileExists(headerName)) {
+        if (walk.resume && dos.fileExists(workName)) {
+            finishRenames(walk, area, headerName, workName, backupName, converted);
+            return;
+        }
         walk.fail(DosError::FileNotFound, Step::KeepBackup,
                   backupName + " holds the only copy of the area's old records and " + headerName + " is missing");
         return;  // nothing of this area may be touched
@@ -164,7 +190,7 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
     std::uint32_t count = recordCount(headerLength, OldHeaderRecordLength);
     std::optional<platform::FileStamp> before = stampOf(walk, header);
     if ((before && converted.holds(*before)) ||
-        (dos.fileExists(backupName) && holdsConvertedBackup(walk, header, headerLength, backupName))) {
+        (dos.fileExists(backupName) && holdsConvertedBackup(walk, header, headerLength, backupName, Followed::ByNewRecords))) {
         walk.must(dos.closeFile(header), Step::CloseHeader);
         writeAreaLine(walk.out, "Already converted: ", area, headerName);
         return;

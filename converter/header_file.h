@@ -40,12 +40,23 @@ private:
     std::vector<platform::FileStamp> files_;
 };
 
+// What may follow the backup's records converted in a file.
+enum class Followed { ByNothing, ByNewRecords };
+
+// Whether the file (open, `length` bytes) holds the records of the backup
+// converted, followed by nothing or also by whole 1.90 records the mail
+// program added since. Then the backup is the only copy of the old records,
+// and converting the file again would take its new records for old ones.
+bool holdsConvertedBackup(Walk& walk, platform::FileHandle file, std::uint32_t length, const std::string& backupName,
+                          Followed followed);
+
 // Rewrites the area's header file in the 1.90 layout through the work file,
 // keeping the old file as the backup, unless it is converted already (its
 // backup's records, converted, begin the header file; or this run converted
 // it under another name): then only the "Already converted: " line is shown.
 // Each failed step goes to the walk's failures; when they let the walk go
-// on, so does the conversion.
+// on, so does the conversion. When the walk resumes, an area stopped between
+// its two renames is finished instead (its work file checked first).
 void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area, ConvertedFiles& converted);
 
 }  // namespace converter
