@@ -20,7 +20,8 @@ enum class AreaState {
 
 struct AreaSurvey {
     AreaState state = AreaState::NotConverted;
-    std::string why;  // for Stuck: what was found, in plain words
+    std::string why;    // for Stuck: what was found, in plain words
+    std::string found;  // the area's files that are there, for Interrupted and Stuck
 };
 
 AreaSurvey surveyArea(Walk& walk, std::string_view dataPath, const AreaRecord& area);

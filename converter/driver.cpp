@@ -112,6 +112,7 @@ bool surveyAreas(Walk& walk, std::string_view dataPath, FileHandle areaList) {
         constexpr std::string_view Labels[] = {"Not converted: ", "Converted: ", "Interrupted: ", "Cannot finish: "};
         writeAreaLine(walk.out, Labels[static_cast<int>(survey.state)], area,
                       areaFileName(dataPath, baseNameOf(area), HeaderExtension));
+        if (!survey.found.empty()) walk.out.line("  found: " + survey.found);
         if (survey.state == AreaState::Stuck) {
             walk.out.line("  (" + survey.why + ")");
             finishable = false;

@@ -75,9 +75,13 @@ bool holdsConvertedBackup(Walk& walk, FileHandle header, std::uint32_t headerLen
     FileHandle backup = walk.must(dos.openForReading(backupName), Step::ReadBackup);
     std::uint32_t count = recordCount(walk.must(dos.fileLength(backup), Step::ReadBackup), OldHeaderRecordLength);
     const std::uint64_t convertedLength = std::uint64_t{count} * NewHeaderRecordLength;
+    // A backup without records proves nothing of a header file: converting
+    // it again loses none, while passing over a header file that was never
+    // converted would leave its records in the old form.
     bool same = followed == Followed::ByNothing
                     ? convertedLength == headerLength
-                    : convertedLength <= headerLength && (headerLength - convertedLength) % NewHeaderRecordLength == 0;
+                    : count > 0 && convertedLength <= headerLength &&
+                          (headerLength - convertedLength) % NewHeaderRecordLength == 0;
     const std::uint32_t batch = std::max<std::uint32_t>(1, std::min(BatchRecords, count));
     std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
     std::vector<char> wide(std::size_t{batch} * NewHeaderRecordLength);

@@ -45,7 +45,7 @@ enum class Followed { ByNothing, ByNewRecords };
 
 // Whether the file (open, `length` bytes) holds the records of the backup
 // converted, followed by nothing or also by whole 1.90 records the mail
-// program added since. Then the backup is the only copy of the old records,
+// program added since (then the backup must hold a record). Then the backup is the only copy of the old records,
 // and converting the file again would take its new records for old ones.
 bool holdsConvertedBackup(Walk& walk, platform::FileHandle file, std::uint32_t length, const std::string& backupName,
                           Followed followed);

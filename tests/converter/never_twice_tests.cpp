@@ -81,10 +81,16 @@ TEST(NeverTwice, ConvertedAreasArePassedOver) {
          {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}},
          0, already("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
          {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        {"an empty area converted already",
+        // A backup without records proves nothing: converting again loses none.
+        {"an empty area converted already is converted again, to the same files",
          {{"GENERAL.HDR", ""}, {"GENERAL.bak", ""}, {"LOCAL.HDR", Local}},
-         0, already("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
          {{"GENERAL.HDR", ""}, {"GENERAL.BAK", ""}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"a leftover backup too short for a record is no proof",
+         {{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", "old backup"}, {"LOCAL.HDR", Local}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", widened(NewGeneral.substr(0, 420), 3)}, {"GENERAL.BAK", NewGeneral.substr(0, 420)},
+          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
         // Kept as it always was: a backup that is not the header file's old form is a leftover.
         {"a leftover backup of other records is replaced",
          {{"GENERAL.HDR", General}, {"GENERAL.bak", otherOld}, {"LOCAL.HDR", Local}},
