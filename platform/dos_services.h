@@ -75,7 +75,7 @@ struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds since the host's epoch
+    std::int64_t modified = 0;  // the last write, in the host's own units
     std::int64_t changed = 0;   // the same for the file's status, where kept
 };
 

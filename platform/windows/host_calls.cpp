@@ -321,9 +321,9 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
     stamp.device = information.dwVolumeSerialNumber;
     stamp.number = wide(information.nFileIndexHigh, information.nFileIndexLow);
     stamp.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
-    // 100-nanosecond ticks; Windows keeps no separate status change time.
+    // Its 100-nanosecond ticks as they are; Windows keeps no separate status change time.
     stamp.modified = static_cast<std::int64_t>(
-        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime) * 100);
+        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
     stamp.changed = stamp.modified;
     return DosError::None;
 }
