@@ -39,6 +39,35 @@ private:
     int count_ = 0;
 };
 
+// A stamped installation: the walk of --resume over the same services, with
+// each area's state; whether it would finish is the verdict.
+int checkResume(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice) {
+    out.line("MORVEL.CFG is stamped: a conversion was started. What mvcvt190 --resume would do:");
+    out.endLine();
+    NotedStops stops(dos, out);
+    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {}), true};
+    WalkEnd end = WalkEnd::Finished;
+    try {
+        end = walkConversion(walk);
+    } catch (const RunFailure&) {
+        // Told already; nothing after it could be looked at.
+    }
+    dos.closeAll();
+    out.endLine();
+    for (const std::string& question : dos.unasked()) out.line("Not asked: " + question);
+    if (end != WalkEnd::Finished) {
+        out.line("Check failed: mvcvt190 --resume would change nothing.");
+        return ExitCheckWouldStop;
+    }
+    if (stops.count() == 0) {
+        out.line("Check passed: mvcvt190 --resume is expected to finish the conversion.");
+        return ExitCheckPassed;
+    }
+    out.line("Check failed: mvcvt190 --resume would stop (" + std::to_string(stops.count()) + " problem" +
+             (stops.count() == 1 ? "" : "s") + ").");
+    return ExitCheckWouldStop;
+}
+
 }  // namespace
 
 int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice) {
@@ -56,6 +85,7 @@ int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Noti
     dos.closeAll();
     out.endLine();
     for (const std::string& question : dos.unasked()) out.line("Not asked: " + question);
+    if (end == WalkEnd::AlreadyConverted) return checkResume(dos, out, notice);
     if (end != WalkEnd::Finished) {
         out.line("Check failed: a conversion would change nothing.");
         return ExitCheckWouldStop;

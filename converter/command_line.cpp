@@ -12,6 +12,7 @@ struct Option {
 constexpr Option Options[] = {
     {"--check", Request::Check},
     {"--help", Request::Help},
+    {"--resume", Request::Resume},
     {"--version", Request::Version},
 };
 
@@ -32,7 +33,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string_view helpText() {
-    return "Usage: mvcvt190 [--check]\n"
+    return "Usage: mvcvt190 [--check | --resume]\n"
            "Converts the Morvel mail databases of one installation to the 1.90 format:\n"
            "stamps MORVEL.CFG, widens the From and To texts of every message header from\n"
            "25 to 50 characters, and keeps each old header file as NAME.bak.\n"
@@ -41,13 +42,17 @@ std::string_view helpText() {
            "\n"
            "  --check    dry run: the steps of a conversion over files it does not change;\n"
            "             tells where a conversion would stop, or that it would finish\n"
+           "  --resume   finish a conversion that was stopped: converts the areas not yet\n"
+           "             converted and passes over the others; changes nothing when\n"
+           "             MORVEL.CFG is not stamped or the files are not what a stopped\n"
+           "             run leaves\n"
            "  --help     show this text and exit\n"
            "  --version  show the version and exit\n"
            "\n"
            "Exit status: 0 when the run ended normally (or --check expects a conversion to\n"
-           "finish); 1 when --check finds that a conversion would stop, or when\n"
-           "MORVEL_DRIVES or the working directory is wrong; 2 for a wrong argument;\n"
-           "255 after an error report such as\n"
+           "finish); 1 when --check finds that a conversion would stop, when --resume finds\n"
+           "nothing it can finish, or when MORVEL_DRIVES or the working directory is wrong;\n"
+           "2 for a wrong argument; 255 after an error report such as\n"
            "\"Disk full in module MVCVT190 at address 0002:0080\".\n";
 }
 

@@ -8,7 +8,7 @@
 
 namespace converter {
 
-enum class Request { Convert, Check, Help, Version, Refused };
+enum class Request { Convert, Check, Resume, Help, Version, Refused };
 
 struct CommandLine {
     Request request = Request::Convert;

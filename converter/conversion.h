@@ -42,13 +42,16 @@ public:
 using Notice = std::function<void(std::string_view)>;
 
 // Where the walk ended, when no failure ended it.
-enum class WalkEnd { NoConfigFile, AlreadyConverted, Finished };
+enum class WalkEnd { NoConfigFile, AlreadyConverted, CannotResume, Finished };
 
 struct Walk {
     platform::DosServices& dos;
     LineWriter& out;
     StepFailures& failures;
     Notice notice;
+    // Finishing a stamped installation's conversion (--resume) rather than
+    // starting one.
+    bool resume = false;
 
     // The value of a platform call; a failure goes to `failures` first.
     template <class T>

@@ -35,6 +35,10 @@ constexpr Location Locations[] = {
     {Step::CloseWork, 0x0002, 0x00A0},
     {Step::RenameHeaderToBackup, 0x0002, 0x00B0},
     {Step::RenameWorkToHeader, 0x0002, 0x00C0},
+    {Step::LockAreaList, 0x0001, 0x0080},
+    {Step::KeepBackup, 0x0002, 0x00D0},
+    {Step::ReadBackup, 0x0002, 0x00E0},
+    {Step::HeaderChanged, 0x0002, 0x00F0},
 };
 
 constexpr bool oneEntryPerStepInOrder() {

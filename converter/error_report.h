@@ -31,6 +31,10 @@ enum class Step {
     CloseWork,
     RenameHeaderToBackup,
     RenameWorkToHeader,
+    LockAreaList,
+    KeepBackup,
+    ReadBackup,
+    HeaderChanged,
     Count  // not a step: how many there are
 };
 

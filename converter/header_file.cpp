@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "converter/error_report.h"
@@ -68,6 +69,76 @@ void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t c
 
 }  // namespace
 
+bool holdsConvertedBackup(Walk& walk, FileHandle header, std::uint32_t headerLength, const std::string& backupName,
+                          Followed followed) {
+    DosServices& dos = walk.dos;
+    FileHandle backup = walk.must(dos.openForReading(backupName), Step::ReadBackup);
+    std::uint32_t count = recordCount(walk.must(dos.fileLength(backup), Step::ReadBackup), OldHeaderRecordLength);
+    const std::uint64_t convertedLength = std::uint64_t{count} * NewHeaderRecordLength;
+    // A backup without records proves nothing of a header file: converting
+    // it again loses none, while passing over a header file that was never
+    // converted would leave its records in the old form.
+    bool same = followed == Followed::ByNothing
+                    ? convertedLength == headerLength
+                    : count > 0 && convertedLength <= headerLength &&
+                          (headerLength - convertedLength) % NewHeaderRecordLength == 0;
+    const std::uint32_t batch = std::max<std::uint32_t>(1, std::min(BatchRecords, count));
+    std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
+    std::vector<char> wide(std::size_t{batch} * NewHeaderRecordLength);
+    std::vector<char> held(wide.size());
+    for (std::uint32_t first = 1; same && first <= count; first += batch) {
+        const std::uint32_t records = std::min(batch, count - first + 1);
+        const std::uint32_t oldBytes = records * std::uint32_t{OldHeaderRecordLength};
+        const std::uint32_t newBytes = records * std::uint32_t{NewHeaderRecordLength};
+        std::uint32_t got = walk.must(
+            dos.readAt(backup, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
+            Step::ReadBackup);
+        std::fill(old.begin() + std::min(got, oldBytes), old.begin() + oldBytes, '\0');
+        for (std::uint32_t k = 0; k < records; ++k)
+            convertHeaderBytes(old.data() + std::size_t{k} * OldHeaderRecordLength,
+                               wide.data() + std::size_t{k} * NewHeaderRecordLength);
+        got = walk.must(dos.readAt(header, (first - 1) * std::uint32_t{NewHeaderRecordLength}, held.data(), newBytes),
+                        Step::ReadOldRecord);
+        same = got == newBytes && std::equal(wide.begin(), wide.begin() + newBytes, held.begin());
+    }
+    walk.must(dos.closeFile(backup), Step::ReadBackup);
+    return same;
+}
+
+namespace {
+
+// The header file as it stands, where the services can tell.
+std::optional<platform::FileStamp> stampOf(Walk& walk, FileHandle file) {
+    platform::DosResult<platform::FileStamp> stamp = walk.dos.fileStamp(file);
+    if (!stamp.ok()) return std::nullopt;
+    return stamp.value;
+}
+
+// The second rename of a run stopped between its two: the work file, once it
+// is found to hold the backup's records converted, takes the header file's name.
+void finishRenames(Walk& walk, const AreaRecord& area, const std::string& headerName, const std::string& workName,
+                   const std::string& backupName, ConvertedFiles& converted) {
+    DosServices& dos = walk.dos;
+    FileHandle work = walk.must(dos.openForReading(workName), Step::CreateWork);
+    std::uint32_t length = walk.must(dos.fileLength(work), Step::HeaderLength);
+    if (!holdsConvertedBackup(walk, work, length, backupName, Followed::ByNothing)) {
+        walk.fail(DosError::FileNotFound, Step::KeepBackup,
+                  workName + " does not hold the records of " + backupName + " converted, and " + headerName +
+                      " is missing");
+        return;
+    }
+    if (std::optional<platform::FileStamp> made = stampOf(walk, work)) converted.add(*made);
+    walk.must(dos.closeFile(work), Step::CloseWork);
+    writeAreaLine(walk.out, "Converting: ", area, headerName);
+    walk.must(dos.renameFile(workName, headerName), Step::RenameWorkToHeader);
+}
+
+}  // namespace
+
+bool ConvertedFiles::holds(const platform::FileStamp& file) const {
+    return std::ranges::any_of(files_, [&file](const platform::FileStamp& seen) { return platform::sameFile(seen, file); });
+}
+
 std::string_view baseNameOf(const AreaRecord& area) { return trimmed(area.text(BaseNameField)); }
 
 std::string areaFileName(std::string_view dataPath, std::string_view baseName, std::string_view extension) {
@@ -92,7 +163,7 @@ void writeAreaLine(LineWriter& out, std::string_view label, const AreaRecord& ar
     out.endLine();
 }
 
-void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area) {
+void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area, ConvertedFiles& converted) {
     DosServices& dos = walk.dos;
     std::string_view baseName = baseNameOf(area);
     // The name comes from a record: it must not steer the deletes and renames
@@ -103,11 +174,32 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
     }
 
     std::string headerName = areaFileName(dataPath, baseName, HeaderExtension);
-    FileHandle header = walk.must(dos.openFile(headerName), Step::OpenHeader);
-    std::uint32_t count = recordCount(walk.must(dos.fileLength(header), Step::HeaderLength), OldHeaderRecordLength);
-
     std::string workName = areaFileName(dataPath, baseName, WorkExtension);
     std::string backupName = areaFileName(dataPath, baseName, BackupExtension);
+    // A backup without its header file is what a run stopped between its two
+    // renames leaves: the backup holds the only copy of the old records, and
+    // making an empty header file in its place would delete it below.
+    if (dos.fileExists(backupName) && !dos.fileExists(headerName)) {
+        if (walk.resume && dos.fileExists(workName)) {
+            finishRenames(walk, area, headerName, workName, backupName, converted);
+            return;
+        }
+        walk.fail(DosError::FileNotFound, Step::KeepBackup,
+                  backupName + " holds the only copy of the area's old records and " + headerName + " is missing");
+        return;  // nothing of this area may be touched
+    }
+
+    FileHandle header = walk.must(dos.openFile(headerName), Step::OpenHeader);
+    std::uint32_t headerLength = walk.must(dos.fileLength(header), Step::HeaderLength);
+    std::uint32_t count = recordCount(headerLength, OldHeaderRecordLength);
+    std::optional<platform::FileStamp> before = stampOf(walk, header);
+    if ((before && converted.holds(*before)) ||
+        (dos.fileExists(backupName) && holdsConvertedBackup(walk, header, headerLength, backupName, Followed::ByNewRecords))) {
+        walk.must(dos.closeFile(header), Step::CloseHeader);
+        writeAreaLine(walk.out, "Already converted: ", area, headerName);
+        return;
+    }
+
     removeLeftover(walk, workName, Step::DeleteWork);
     removeLeftover(walk, backupName, Step::DeleteBackup);
     // Created exclusively: should a work file still be there, its stale bytes
@@ -120,6 +212,18 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
 
     writeAreaLine(walk.out, "Converting: ", area, headerName);
     copyRecords(walk, header, work, count);
+    // A program that wrote to the header file meanwhile (the mail program
+    // left running) would lose those records behind the renames: the header
+    // file keeps them, and the run stops before any name changes.
+    std::optional<platform::FileStamp> after = stampOf(walk, header);
+    std::uint32_t lengthAfter = walk.must(dos.fileLength(header), Step::HeaderLength);
+    if (lengthAfter != headerLength || (before && after && !platform::sameState(*before, *after))) {
+        walk.fail(DosError::PermissionDenied, Step::HeaderChanged,
+                  headerName + " changed while it was converted; is the mail program still running?");
+        return;  // the names stay as they are
+    }
+    if (before) converted.add(*before);
+    if (std::optional<platform::FileStamp> made = stampOf(walk, work)) converted.add(*made);
     // Both files are on disk before the names change, and the old records keep
     // a name at every moment: first the backup name, then the new file takes over.
     walk.must(dos.closeFile(header), Step::CloseHeader);

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         return ExitWrongArgument;
     case converter::Request::Convert:
     case converter::Request::Check:
+    case converter::Request::Resume:
         break;
     }
 
@@ -55,5 +56,5 @@ int main(int argc, char** argv) {
         std::unique_ptr<platform::RehearsedDos> rehearsal = platform::rehearse(std::move(host));
         return converter::runCheck(*rehearsal, *console, notice);
     }
-    return converter::runConverter(*host.dos, *console, notice);
+    return converter::runConverter(*host.dos, *console, notice, line.request == converter::Request::Resume);
 }

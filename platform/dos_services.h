@@ -68,6 +68,22 @@ enum class LockHolder {
     NoLocking,  // its file system cannot lock files at all
 };
 
+// An open file as the host knows it: two names of one file give the same
+// device and number, and a write to the file changes its size or one of its
+// times (to the host clock's grain).
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last write, in the host's own units
+    std::int64_t changed = 0;   // the same for the file's status, where kept
+};
+
+inline bool sameFile(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.number == b.number; }
+inline bool sameState(const FileStamp& a, const FileStamp& b) {
+    return sameFile(a, b) && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+}
+
 // Free room on the disk that holds a directory, as MS-DOS counts it.
 struct DiskSpace {
     std::uint64_t freeClusters = 0;
@@ -172,6 +188,13 @@ public:
 
     // The free room of the disk that holds the directory ("" the current one).
     virtual DosResult<DiskSpace> diskSpace(std::string_view directory) = 0;
+
+    // What the open file is and how it stands now. A view that cannot tell
+    // refuses it, and the caller does without.
+    virtual DosResult<FileStamp> fileStamp(FileHandle file) {
+        static_cast<void>(file);
+        return {{}, DosError::InvalidHandle};
+    }
 
     // None when a new file can be made in the directory ("" the current one)
     // now; otherwise the error a create there would meet. Nothing is made.

@@ -79,6 +79,7 @@ public:
     void reserveSpace(FileHandle file, std::uint32_t length) override;
     DosResult<DiskSpace> diskSpace(std::string_view directory) override;
     DosError mayCreateIn(std::string_view directory) override;
+    DosResult<FileStamp> fileStamp(FileHandle file) override;
 
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.

@@ -170,6 +170,14 @@ DosResult<std::uint32_t> DosView::fileLength(FileHandle handle) {
     return open->length();
 }
 
+DosResult<FileStamp> DosView::fileStamp(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return {{}, DosError::InvalidHandle};
+    FileStamp stamp;
+    DosError error = host::fileStampOf(open->handle(), stamp);
+    return {stamp, error};
+}
+
 DosResult<std::uint32_t> DosView::readAt(FileHandle handle, std::uint32_t position, void* buffer,
                                          std::uint32_t count) {
     BufferedFile* open = file(handle);

@@ -157,6 +157,7 @@ DosError readFully(NativeHandle file, std::uint64_t position, void* buffer, std:
 DosError writeFully(NativeHandle file, std::uint64_t position, const void* data, std::size_t count);
 
 DosError fileSize(NativeHandle file, std::uint64_t& size);
+DosError fileStampOf(NativeHandle file, FileStamp& stamp);
 // Starts writing a range of a file to disk without waiting for it; nothing
 // is promised, and a failure shows at the sync.
 void startWriteBack(NativeHandle file, std::uint64_t position, std::uint64_t count);

@@ -388,6 +388,13 @@ DosError RehearsalView::lockFile(FileHandle handle) {
                   true);
 }
 
+// The real file's, where there is one: a file made in the rehearsal has none.
+DosResult<FileStamp> RehearsalView::fileStamp(FileHandle handle) {
+    Open* open = openOf(handle);
+    if (open == nullptr || open->real == 0) return {{}, DosError::InvalidHandle};
+    return view_->fileStamp(open->real);
+}
+
 LockHolder RehearsalView::lockHolder(FileHandle handle) {
     Open* open = openOf(handle);
     if (open == nullptr || open->real == 0) return LockHolder::Nobody;

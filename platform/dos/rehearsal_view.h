@@ -87,6 +87,7 @@ public:
     void reserveSpace(FileHandle, std::uint32_t) override {}
     DosResult<DiskSpace> diskSpace(std::string_view directory) override { return view_->diskSpace(directory); }
     DosError mayCreateIn(std::string_view directory) override { return view_->mayCreateIn(directory); }
+    DosResult<FileStamp> fileStamp(FileHandle file) override;
 
 private:
     // Bytes written at a position, kept to be read back.

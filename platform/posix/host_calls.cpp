@@ -122,6 +122,9 @@ DosError writeFully(NativeHandle file, std::uint64_t position, const void* data,
 }
 
 DosError fileSize(NativeHandle file, std::uint64_t& size) { return dosError(posix::fileSize(descriptorOf(file), size)); }
+DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
+    return dosError(posix::fileStamp(descriptorOf(file), stamp));
+}
 
 void startWriteBack(NativeHandle file, std::uint64_t position, std::uint64_t count) {
     posix::startWriteBack(descriptorOf(file), position, count);

@@ -212,6 +212,20 @@ int fileSize(int descriptor, std::uint64_t& size) {
     return 0;
 }
 
+int fileStamp(int descriptor, FileStamp& stamp) {
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return errno;
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.number = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = nanoseconds(status.st_mtim);
+    stamp.changed = nanoseconds(status.st_ctim);
+    return 0;
+}
+
 namespace {
 
 // Some file systems cannot sync at all; what they hold is as safe as it gets there.

@@ -89,6 +89,7 @@ int readFully(int descriptor, std::uint64_t position, void* buffer, std::size_t 
 int writeFully(int descriptor, std::uint64_t position, const void* data, std::size_t count);
 
 int fileSize(int descriptor, std::uint64_t& size);
+int fileStamp(int descriptor, FileStamp& stamp);
 // Starts writing a range of a file to disk without waiting for it; nothing
 // is promised, and a failure shows at the sync.
 void startWriteBack(int descriptor, std::uint64_t position, std::uint64_t count);

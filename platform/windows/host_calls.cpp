@@ -314,6 +314,20 @@ DosError fileSize(NativeHandle file, std::uint64_t& size) {
     return DosError::None;
 }
 
+DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handleOf(file), &information)) return lastError();
+    auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    stamp.device = information.dwVolumeSerialNumber;
+    stamp.number = wide(information.nFileIndexHigh, information.nFileIndexLow);
+    stamp.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
+    // Its 100-nanosecond ticks as they are; Windows keeps no separate status change time.
+    stamp.modified = static_cast<std::int64_t>(
+        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    stamp.changed = stamp.modified;
+    return DosError::None;
+}
+
 // Windows' cache writes behind by itself and offers no call to start a range early.
 void startWriteBack(NativeHandle, std::uint64_t, std::uint64_t) {}
 

@@ -16,6 +16,8 @@ TEST(CommandLine, OneKnownOptionOrARefusal) {
         {{}, Request::Convert, ""},
         {{"--check"}, Request::Check, ""},
         {{"--help"}, Request::Help, ""},
+        {{"--resume"}, Request::Resume, ""},
+        {{"--resume", "--check"}, Request::Refused, "--check"},
         {{"--version"}, Request::Version, ""},
         {{"--chek"}, Request::Refused, "--chek"},
         {{"-c"}, Request::Refused, "-c"},

@@ -335,12 +335,13 @@ TEST(Installation, RefusedLockIsExplained) {
         LockHolder holder;
         int status;
         const char* notice;
+        std::size_t notices;  // MORVEL.CFG's, then the area list's when the run goes on
     };
     const LockCase cases[] = {
-        {"a check reads it", DosError::AccessDenied, LockHolder::Readers, 255, "a check (mvcvt190 --check) is reading"},
-        {"a conversion runs", DosError::AccessDenied, LockHolder::Writer, 255, "another conversion"},
-        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files"},
-        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files"},
+        {"a check reads it", DosError::AccessDenied, LockHolder::Readers, 255, "a check (mvcvt190 --check) is reading", 1},
+        {"a conversion runs", DosError::AccessDenied, LockHolder::Writer, 255, "another conversion", 1},
+        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files", 2},
+        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files", 2},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,8 +355,8 @@ TEST(Installation, RefusedLockIsExplained) {
         std::vector<std::string> notices;
         int status = converter::runConverter(refused, console, [&](std::string_view text) { notices.emplace_back(text); });
         EXPECT_EQ(status, c.status) << console.output;
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
+        ASSERT_EQ(notices.size(), c.notices);
+        for (const std::string& notice : notices) EXPECT_NE(notice.find(c.notice), std::string::npos) << notice;
         if (c.status == 255)
             EXPECT_EQ(console.output, report("Path/File access error", "0001:0010"));
         else

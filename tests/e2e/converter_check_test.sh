@@ -37,6 +37,10 @@ check_case system-work 1 "Would stop: File not found in module MVCVT190 at addre
 check_case missing-header 0 "Check passed" "rm A2.HDR"
 check_case repeated 0 "Already converted: Area 3" "area 'Area 3' A1 >> MORVEL.ARE"
 check_case no-config 1 "MORVEL.CFG not found" "rm ../MORVEL.CFG"
-check_case converted 1 "Delete this utility, it can only be used once!" \
-    "printf 'Morvel 1.90   ' | dd of=../MORVEL.CFG conv=notrunc 2>/dev/null"
+# Stamped: what --resume would do, area by area.
+stamp="printf 'Morvel 1.90   ' | dd of=../MORVEL.CFG conv=notrunc 2>/dev/null"
+check_case converted 0 "Check passed: mvcvt190 --resume is expected to finish the conversion." "$stamp"
+check_case stamped-listing 0 "Not converted: Area 2" "$stamp"
+check_case stamped-stuck 1 "Cannot finish: Area 2" "$stamp; mv A2.HDR A2.bak"
+check_case stamped-stuck-verdict 1 "Check failed: mvcvt190 --resume would change nothing." "$stamp; mv A2.HDR A2.bak"
 echo "converter_check: passed"

@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 setup "$1" converter_options
 
-"$BIN/mvcvt190" --help | grep -q "^Usage: mvcvt190 \[--check\]" || fail "--help"
+"$BIN/mvcvt190" --help | grep -q "^Usage: mvcvt190 \[--check | --resume\]" || fail "--help"
 "$BIN/mvcvt190" --version | grep -q "^mvcvt190 " || fail "--version"
 status=0
 "$BIN/mvcvt190" --chek >/dev/null 2>&1 || status=$?

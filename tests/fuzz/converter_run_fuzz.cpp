@@ -287,14 +287,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The check foresaw it: a finish, the same first stop, or no change at all.
     std::string shown = "--- check:\n" + check.output + "--- run:\n" + console.output;
     std::replace(shown.begin(), shown.end(), '\0', '.');  // shown whole, past zero bytes
-    FUZZ_CHECK_ABOUT((checkStatus == ExitCheckPassed) == finished, shown);
+    // On a stamped installation the check's verdict is that of --resume, tried below.
+    const bool guarded = out == "Delete this utility, it can only be used once!";
+    if (!guarded) FUZZ_CHECK_ABOUT((checkStatus == ExitCheckPassed) == finished, shown);
     if (status == ExitAfterReport) {
         const std::string report = lineWith(console.output, " in module MVCVT190 at address ");
         FUZZ_CHECK_ABOUT(lineWith(check.output, "Would stop: ") == "Would stop: " + report, shown);
     }
     if (status == ExitNormal && !finished)
         FUZZ_CHECK_ABOUT(check.output.find(out) != std::string::npos &&
-                             check.output.find("would change nothing") != std::string::npos,
+                             (guarded || check.output.find("would change nothing") != std::string::npos),
                          shown);
     if (status == ExitNormal && !finished)
         FUZZ_CHECK_ABOUT(out == "MORVEL.CFG not found" || out == "Delete this utility, it can only be used once!", console.output);
@@ -314,6 +316,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK_ABOUT(nowHeader == converted(old), console.output);
         } else {
             FUZZ_CHECK_ABOUT(nowHeader == old || backup == old, console.output);
+        }
+    }
+    if (guarded) {
+        // --resume finishes exactly when the check said it would, and loses no record.
+        QuietConsole resumed;
+        int resumeStatus = -1;
+        {
+            auto setup = platform::openHostDos(drives.c_str(), made.install.string());
+            FUZZ_CHECK(setup.dos != nullptr);
+            resumeStatus = runConverter(*setup.dos, resumed, {}, true);
+        }
+        const bool resumeFinished =
+            resumeStatus == ExitNormal && resumed.output.ends_with("You can now run Morvel v1.9?.\r\n");
+        FUZZ_CHECK_ABOUT((checkStatus == ExitCheckPassed) == resumeFinished, shown + "--- resume:\n" + resumed.output);
+        for (const auto& [header, old] : made.headers) {
+            const auto nowHeader = fileIn(made.data, header);
+            const auto backup = fileIn(made.data, header.substr(0, header.size() - 4) + ".BAK");
+            FUZZ_CHECK_ABOUT(nowHeader == old || backup == old, resumed.output);
         }
     }
     return 0;

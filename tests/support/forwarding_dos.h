@@ -63,6 +63,9 @@ public:
         return inner_.diskSpace(directory);
     }
     platform::DosError mayCreateIn(std::string_view directory) override { return inner_.mayCreateIn(directory); }
+    platform::DosResult<platform::FileStamp> fileStamp(platform::FileHandle file) override {
+        return inner_.fileStamp(file);
+    }
 
 protected:
     platform::DosServices& inner_;

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converter/driver.h"
+#include "tests/converter/conversion_oracle.h"
+#include "tests/support/forwarding_dos.h"
+#include "tests/support/installation_builder.h"
+#include "tests/support/recorded_console.h"
+
+// A header file is converted once, whatever starts the run again: an
+// un-stamped MORVEL.CFG, a second configuration naming the same data, one
+// file under two names, or the mail program writing meanwhile.
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using B = InstallationBuilder;
+using namespace oracle;
+
+const std::string Config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+const std::string Areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL");
+const std::string General = B::headerBytes(480, 1);  // 3 records
+const std::string Local = B::headerBytes(250, 2);    // 2 records, the last one short
+const std::string NewGeneral = widened(General, 3);
+const std::string NewLocal = widened(Local, 2);
+const std::string Start = opening(Config, "DATA\\MORVEL.ARE");
+
+std::string already(std::string_view title, std::string_view file) {
+    return areaLine("Already converted: ", title, file);
+}
+
+struct Case {
+    std::string name;
+    Files before;  // besides MORVEL.CFG and the area list
+    int status;
+    std::string output;  // after the opening lines
+    Files after;         // besides the stamped MORVEL.CFG and the area list
+    std::function<void(const InstallationBuilder&)> prepare = nullptr;
+};
+
+void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    InstallationBuilder installation("DATA\\");
+    installation.write("MORVEL/MORVEL.CFG", Config);
+    installation.write("MORVEL/DATA/MORVEL.ARE", Areas);
+    for (const auto& [path, bytes] : c.before) installation.write("MORVEL/DATA/" + path, bytes);
+    if (c.prepare) c.prepare(installation);
+    std::unique_ptr<platform::DosServices> dos = installation.open();
+    ASSERT_TRUE(dos);
+    RecordedConsole console;
+    EXPECT_EQ(converter::runConverter(*dos, console), c.status);
+    EXPECT_EQ(console.output, Start + c.output);
+    Files expected = {{"MORVEL/MORVEL.CFG", stamped(Config)}, {"MORVEL/DATA/MORVEL.ARE", Areas}};
+    for (const auto& [path, bytes] : c.after) expected["MORVEL/DATA/" + path] = bytes;
+    Files after = installation.snapshot();
+    for (const auto& [path, bytes] : expected)
+        EXPECT_TRUE(after.count(path) && after[path] == bytes) << path << " is missing or differs";
+    for (const auto& [path, bytes] : after) EXPECT_TRUE(expected.count(path)) << path << " should not be there";
+}
+
+TEST(NeverTwice, ConvertedAreasArePassedOver) {
+    const std::string added = B::headerBytes(420, 5);  // two records the mail program wrote in the 1.90 form
+    const std::string otherOld = B::headerBytes(320, 7);
+    const std::vector<Case> cases = {
+        {"a finished run, started again un-stamped",
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.bak", Local}},
+         0, already("General", "DATA\\GENERAL.HDR") + already("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"a run stopped in its second area, started again un-stamped",
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}, {"LOCAL.H$$", NewLocal.substr(0, 300)}},
+         0, already("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"records the mail program added since in the 1.90 form",
+         {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}},
+         0, already("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        // A backup without records proves nothing: converting again loses none.
+        {"an empty area converted already is converted again, to the same files",
+         {{"GENERAL.HDR", ""}, {"GENERAL.bak", ""}, {"LOCAL.HDR", Local}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", ""}, {"GENERAL.BAK", ""}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"a leftover backup too short for a record is no proof",
+         {{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", "old backup"}, {"LOCAL.HDR", Local}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", widened(NewGeneral.substr(0, 420), 3)}, {"GENERAL.BAK", NewGeneral.substr(0, 420)},
+          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        // Kept as it always was: a backup that is not the header file's old form is a leftover.
+        {"a leftover backup of other records is replaced",
+         {{"GENERAL.HDR", General}, {"GENERAL.bak", otherOld}, {"LOCAL.HDR", Local}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"one record short of the backup's conversion is not converted",
+         {{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", widened(NewGeneral.substr(0, 420), 3)}, {"GENERAL.BAK", NewGeneral.substr(0, 420)},
+          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"a backup whose header file is missing holds the only old records",
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.bak", Local}, {"LOCAL.H$$", NewLocal}},
+         255, already("General", "DATA\\GENERAL.HDR") + report("File not found", "0002:00D0"),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.BAK", Local}, {"LOCAL.H$$", NewLocal}}},
+        // One file under both areas' names: converted as the first, passed over as the second.
+        {"a header file hard-linked to another",
+         {{"GENERAL.HDR", General}},
+         0, progress("General", "DATA\\GENERAL.HDR") + already("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", General}},
+         [](const InstallationBuilder& installation) {
+             std::filesystem::create_hard_link(installation.hostPath("MORVEL/DATA/GENERAL.HDR"),
+                                               installation.hostPath("MORVEL/DATA/LOCAL.HDR"));
+         }},
+#ifndef _WIN32
+        {"a header file that is a symbolic link to another",
+         {{"GENERAL.HDR", General}},
+         0, progress("General", "DATA\\GENERAL.HDR") + already("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}},
+         [](const InstallationBuilder& installation) {
+             std::filesystem::create_symlink("GENERAL.HDR", installation.hostPath("MORVEL/DATA/LOCAL.HDR"));
+         }},
+#endif
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// A copy of MORVEL.CFG elsewhere whose DataPath names the same data: its run
+// after the first one's passes over every area.
+TEST(NeverTwice, SecondConfigurationNamingTheSameData) {
+    const std::string config = B::configRecord("Morvel 1.80   ", "C:\\MORVEL\\DATA\\", "Springfield Morvel BBS");
+    InstallationBuilder installation("C:\\MORVEL\\DATA\\");
+    installation.write("MORVEL/MORVEL.CFG", config);
+    installation.write("COPY/MORVEL.CFG", config);
+    installation.write("MORVEL/DATA/MORVEL.ARE", Areas);
+    installation.write("MORVEL/DATA/GENERAL.HDR", General);
+    installation.write("MORVEL/DATA/LOCAL.HDR", Local);
+    const std::string start = opening(config, "C:\\MORVEL\\DATA\\MORVEL.ARE");
+    {
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        ASSERT_TRUE(dos);
+        RecordedConsole console;
+        ASSERT_EQ(converter::runConverter(*dos, console), 0) << console.output;
+    }
+    Files converted = installation.snapshot();
+    std::unique_ptr<platform::DosServices> dos = installation.open();
+    ASSERT_TRUE(dos);
+    ASSERT_EQ(dos->changeDirectory("C:\\COPY"), platform::DosError::None);
+    RecordedConsole console;
+    EXPECT_EQ(converter::runConverter(*dos, console), 0);
+    EXPECT_EQ(console.output, start + already("General", "C:\\MORVEL\\DATA\\GENERAL.HDR") +
+                                  already("Local", "C:\\MORVEL\\DATA\\LOCAL.HDR") + closing());
+    converted["COPY/MORVEL.CFG"] = stamped(config);
+    EXPECT_TRUE(installation.snapshot() == converted) << "the second run changed the data";
+    EXPECT_TRUE(converted["MORVEL/DATA/LOCAL.HDR"] == NewLocal && converted["MORVEL/DATA/LOCAL.BAK"] == Local);
+}
+
+// The mail program appends a record to GENERAL.HDR while its records are
+// converted (here: when the work file is made).
+class AppendingMailProgram final : public ForwardingDos {
+public:
+    AppendingMailProgram(platform::DosServices& inner, std::string headerPath, std::string record)
+        : ForwardingDos(inner), headerPath_(std::move(headerPath)), record_(std::move(record)) {}
+    platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
+        platform::DosResult<platform::FileHandle> made = inner_.createFile(name);
+        if (!appended_) {
+            std::ofstream(headerPath_, std::ios::binary | std::ios::app) << record_;
+            appended_ = true;
+        }
+        return made;
+    }
+
+private:
+    std::string headerPath_;
+    std::string record_;
+    bool appended_ = false;
+};
+
+TEST(NeverTwice, HeaderFileWrittenMeanwhileIsNotReplaced) {
+    InstallationBuilder installation("DATA\\");
+    installation.write("MORVEL/MORVEL.CFG", Config);
+    installation.write("MORVEL/DATA/MORVEL.ARE", Areas);
+    installation.write("MORVEL/DATA/GENERAL.HDR", General);
+    installation.write("MORVEL/DATA/LOCAL.HDR", Local);
+    const std::string written = B::headerBytes(160, 9);
+    std::unique_ptr<platform::DosServices> dos = installation.open();
+    ASSERT_TRUE(dos);
+    AppendingMailProgram mail(*dos, installation.hostPath("MORVEL/DATA/GENERAL.HDR"), written);
+    RecordedConsole console;
+    EXPECT_EQ(converter::runConverter(mail, console), 255);
+    EXPECT_EQ(console.output,
+              Start + progress("General", "DATA\\GENERAL.HDR") + report("Permission denied", "0002:00F0"));
+    Files after = installation.snapshot();
+    EXPECT_TRUE(after["MORVEL/DATA/GENERAL.HDR"] == General + written) << "the header file lost a record";
+    EXPECT_FALSE(after.count("MORVEL/DATA/GENERAL.BAK"));
+    EXPECT_TRUE(after["MORVEL/DATA/LOCAL.HDR"] == Local);
+}
+
+}  // namespace
