@@ -222,7 +222,8 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
                   headerName + " changed while it was converted; is the mail program still running?");
         return;  // the names stay as they are
     }
-    if (before) converted.add(*before);
+    // Only the new file counts as converted: another name linked to the old
+    // one still holds old records, and its area converts them for itself.
     if (std::optional<platform::FileStamp> made = stampOf(walk, work)) converted.add(*made);
     // Both files are on disk before the names change, and the old records keep
     // a name at every moment: first the backup name, then the new file takes over.

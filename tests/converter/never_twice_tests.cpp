@@ -106,10 +106,12 @@ TEST(NeverTwice, ConvertedAreasArePassedOver) {
          255, already("General", "DATA\\GENERAL.HDR") + report("File not found", "0002:00D0"),
          {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.BAK", Local}, {"LOCAL.H$$", NewLocal}}},
         // One file under both areas' names: converted as the first, passed over as the second.
+        // The link still names the old records once the first area's header
+        // file is the new one: the second area converts them for itself.
         {"a header file hard-linked to another",
          {{"GENERAL.HDR", General}},
-         0, progress("General", "DATA\\GENERAL.HDR") + already("Local", "DATA\\LOCAL.HDR") + closing(),
-         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", General}},
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewGeneral}, {"LOCAL.BAK", General}},
          [](const InstallationBuilder& installation) {
              std::filesystem::create_hard_link(installation.hostPath("MORVEL/DATA/GENERAL.HDR"),
                                                installation.hostPath("MORVEL/DATA/LOCAL.HDR"));

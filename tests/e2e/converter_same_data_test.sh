@@ -4,11 +4,11 @@
 # nothing; run after the first, it passes over every area.
 # Usage: sh converter_same_data_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib_converter.sh"
 setup "$1" converter_same_data
 
 if ! strace -f -o /dev/null true 2>/dev/null; then
-    echo "SKIPPED: strace cannot trace here"
-    exit 0
+    skip "strace cannot trace here"
 fi
 install_morvel "$WORK/one" 3
 cp -a "$WORK/one" "$WORK/ref"
@@ -24,11 +24,20 @@ copy_run() {
     (cd "$WORK/one/COPY" && MORVEL_DRIVES="C=$WORK/one" "$BIN/mvcvt190") >"$WORK/copy.out" 2>&1 || status=$?
 }
 
-# The first run waits 2 s in its first write (the stamp), the area list held.
+# The first run stops in its first write (the stamp), the area list held,
+# and goes on only when the run from the copy is done.
+# (A sanitized build's leak check cannot run under a tracer.)
 inode=$(stat -c %i "$WORK/one/MORVEL/DATA/MORVEL.ARE")
 (cd "$WORK/one/MORVEL" && MORVEL_DRIVES="C=$WORK/one" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:delay_enter=2000000:when=1 "$BIN/mvcvt190" \
+    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
+    sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
     >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
+wait_file "$WORK/first.pid"
+first=$(cat "$WORK/first.pid")
+# A failure below must not leave it stopped for ever.
+trap 'kill -KILL $first 2>/dev/null || true; cleanup' EXIT
+stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
+retry "the first run never stopped in its first write" stopped "$first"
 holds_data() { grep -q "OFDLCK ADVISORY *WRITE .*:$inode " /proc/locks; }
 retry "the first run never locked the area list" holds_data
 copy_run
@@ -38,6 +47,7 @@ grep -q "^Path/File access error in module MVCVT190 at address 0001:0080" "$WORK
 grep -q "another conversion of the data directory" "$WORK/copy.out" ||
     fail "run from the copy does not say why: $(cat "$WORK/copy.out")"
 cmp -s "$WORK/one/COPY/MORVEL.CFG" "$WORK/copy.cfg" || fail "the refused run stamped its configuration"
+kill -CONT "$first"
 wait
 [ "$(cat "$WORK/first.status")" -eq 0 ] || fail "first run: $(cat "$WORK/first.out")"
 converted_like_reference "$WORK/one/MORVEL" "$WORK/ref/MORVEL"
