@@ -127,6 +127,16 @@ std::int16_t findKeptEntry(platform::DosServices& dos, SearchRecord& record, std
 constexpr platform::SearchKeep DirectoriesKept{platform::AttrDirectory, 0};
 constexpr platform::SearchKeep FilesKept{0, UnlistedFileBits};
 
+// The next match of the search in progress, which keeps from now on only
+// what `keep` admits.
+std::int16_t nextKeptEntry(platform::DosServices& dos, SearchRecord& record, platform::SearchKeep keep,
+                           std::string& name) {
+    name.clear();
+    if (dos.findNextKept(record, keep) != platform::DosError::None) return 0;
+    name.assign(record.name, strnlen(record.name, sizeof record.name));
+    return name.empty() ? 0 : 1;
+}
+
 // The mask that lists every file, and the one pass serves directories and
 // files alike. Any other takes a file pass of its own, so that the files it
 // refuses are passed over by name, with no stat, on a slow disk too.
@@ -207,19 +217,28 @@ platform::DosError buildEntryList(platform::DosServices& dos, std::string_view F
     addDrives(dos, list);
 
     // In one pass the files wait until every directory is in, so that a
-    // full list holds the same lines as with a pass for each.
+    // full list holds the same lines as with a pass for each. Each directory
+    // takes a file's room, so the files that can still show are never more
+    // than the room left now: once they are in, the rest of the search needs
+    // only its directories, and the files after them are passed over unseen.
     std::vector<std::string> files;
     bool full = false;
+    bool filesComplete = !onePass;
     while (found) {
         if (record.attribute & platform::AttrDirectory)
             addDirectory(list, name, record);
-        else if (onePass && isFileLine(record) && files.size() < static_cast<std::size_t>(MaxEntries))
+        else if (!filesComplete && isFileLine(record))
             files.push_back(fileLine(name, record));
         if (list.EntryCount >= MaxEntries) {
             full = true;
             break;
         }
-        found = findEntry(dos, record, "", 0, name);
+        if (!filesComplete && files.size() >= static_cast<std::size_t>(MaxEntries - list.EntryCount)) {
+            filesComplete = true;
+            found = nextKeptEntry(dos, record, DirectoriesKept, name);
+        } else {
+            found = findEntry(dos, record, "", 0, name);
+        }
     }
 
     if (onePass) {

@@ -119,6 +119,12 @@ public:
         static_cast<void>(keep);
         return findFirst(pattern, attributeMask, record);
     }
+    // find-next for a caller that from now on keeps fewer matches: the rest
+    // of the search passes over what `keep` refuses.
+    virtual DosError findNextKept(SearchRecord& record, SearchKeep keep) {
+        static_cast<void>(keep);
+        return findNext(record);
+    }
 
     // True when a search with mask 0x27 finds a match.
     virtual bool fileExists(std::string_view name) = 0;

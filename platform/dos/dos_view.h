@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ public:
     DosError findNext(SearchRecord& record) override;
     DosError findFirstKept(std::string_view pattern, std::uint8_t attributeMask, SearchKeep keep,
                            SearchRecord& record) override;
+    DosError findNextKept(SearchRecord& record, SearchKeep keep) override;
     bool fileExists(std::string_view name) override;
 
     DosError deleteFile(std::string_view name) override;
@@ -129,6 +131,8 @@ private:
     // it is kept in a slot.
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
                          bool keepSlot);
+    // find-next, with what the caller keeps from now on when given.
+    DosError resumeSearch(SearchRecord& record, std::optional<SearchKeep> keep);
     // `kept`: the search has a slot, to let go of at its end.
     DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
     // An entry of an open directory as a stat sees it now: false when it is

@@ -146,13 +146,18 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     return continueSearch(state, *searches_.find(slot, generation), record, true);
 }
 
-DosError DosView::findNext(SearchRecord& record) {
+DosError DosView::findNext(SearchRecord& record) { return resumeSearch(record, std::nullopt); }
+
+DosError DosView::findNextKept(SearchRecord& record, SearchKeep keep) { return resumeSearch(record, keep); }
+
+DosError DosView::resumeSearch(SearchRecord& record, std::optional<SearchKeep> keep) {
     auto state = loadSearch(record);
     const SearchSource* source = state ? searches_.find(state->slot, state->generation) : nullptr;
     if (source == nullptr) {
         endSearch(record);
         return DosError::NoMoreFiles;
     }
+    if (keep) state->keep = *keep;
     return continueSearch(*state, *source, record, true);
 }
 

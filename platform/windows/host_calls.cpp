@@ -102,12 +102,23 @@ DosError openDirectory(const std::string& path, OwnedHandle& directory) {
 namespace {
 
 // FAT and exFAT leave a directory's times alone when its entries change.
-bool keepsDirectoryTimes(HANDLE directory) {
+// Asked once for each volume (by its serial number): a directory is stamped
+// at every look.
+bool keepsDirectoryTimes(HANDLE directory, DWORD volume) {
+    struct Known {
+        DWORD volume;
+        bool keeps;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.volume == volume) return k.keeps;
     wchar_t fileSystem[MAX_PATH + 1]{};
     if (!GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
         return true;
     std::wstring_view name = fileSystem;
-    return name.substr(0, 3) != L"FAT" && name != L"exFAT";
+    bool keeps = name.substr(0, 3) != L"FAT" && name != L"exFAT";
+    known.push_back({volume, keeps});
+    return keeps;
 }
 
 }  // namespace
@@ -127,7 +138,8 @@ DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
     stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     // Times that never change show nothing: stamped as taken now, the
     // directory is read again at each look, as an unsettled one is.
-    if (!keepsDirectoryTimes(handleOf(directory))) stamp.modified = stamp.changed = stamp.takenAt;
+    if (!keepsDirectoryTimes(handleOf(directory), information.dwVolumeSerialNumber))
+        stamp.modified = stamp.changed = stamp.takenAt;
     return DosError::None;
 }
 
@@ -169,8 +181,10 @@ DosError listDirectory(NativeHandle directory, const EntrySeen& see) {
 }
 
 DosError statEntry(NativeHandle directory, const char* name, EntryStatus& status) {
-    // Windows finds no name relative to an open directory: the directory's
-    // own path now, which its handle keeps whatever it is renamed to.
+    // Windows finds no name relative to an open directory through its Win32
+    // calls, and the native relative open was measured slower under Wine:
+    // the directory's own path now, which its handle keeps whatever it is
+    // renamed to.
     std::wstring path;
     DosError error = windows::finalWidePathOf(handleOf(directory), path);
     if (error != DosError::None) return error;

@@ -360,6 +360,30 @@ TEST(HostDosSearch, KeptSearchGivesTheMatchesItsCallerKeeps) {
             kept.emplace_back(record.name);
         EXPECT_EQ(kept, expected) << c.pattern << " required " << int(c.keep.required) << " refused "
                                   << int(c.keep.refused);
+
+        // Narrowed after each of the plain search's matches: the matches
+        // before, then those of the rest that the caller keeps.
+        Names plain;
+        std::vector<bool> keptFlags;
+        for (auto error = dos->findFirst(c.pattern, c.mask, record); error == DosError::None;
+             error = dos->findNext(record)) {
+            plain.emplace_back(record.name);
+            keptFlags.push_back((record.attribute & c.keep.required) == c.keep.required &&
+                                (record.attribute & c.keep.refused) == 0);
+        }
+        for (std::size_t split = 1; split <= plain.size(); ++split) {
+            Names wanted(plain.begin(), plain.begin() + split);
+            for (std::size_t k = split; k < plain.size(); ++k)
+                if (keptFlags[k]) wanted.push_back(plain[k]);
+            Names narrowed;
+            auto error = dos->findFirst(c.pattern, c.mask, record);
+            for (std::size_t k = 0; error == DosError::None && k < split; ++k) {
+                narrowed.emplace_back(record.name);
+                error = k + 1 < split ? dos->findNext(record) : dos->findNextKept(record, c.keep);
+            }
+            for (; error == DosError::None; error = dos->findNext(record)) narrowed.emplace_back(record.name);
+            EXPECT_EQ(narrowed, wanted) << c.pattern << " narrowed after " << split;
+        }
     }
     SearchRecord record{};
     Names directories;
