@@ -45,6 +45,10 @@ DosError FailingDos::findNext(platform::SearchRecord& record) {
     return shouldFail(Operation::FindNext) ? error_ : inner_.findNext(record);
 }
 
+DosError FailingDos::findNextKept(platform::SearchRecord& record, platform::SearchKeep keep) {
+    return shouldFail(Operation::FindNext) ? error_ : inner_.findNextKept(record, keep);
+}
+
 bool FailingDos::fileExists(std::string_view name) {
     return shouldFail(Operation::FileExists) ? false : inner_.fileExists(name);
 }

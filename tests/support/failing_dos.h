@@ -55,6 +55,7 @@ public:
     platform::DosError findFirstKept(std::string_view pattern, std::uint8_t mask, platform::SearchKeep keep,
                                      platform::SearchRecord& record) override;
     platform::DosError findNext(platform::SearchRecord& record) override;
+    platform::DosError findNextKept(platform::SearchRecord& record, platform::SearchKeep keep) override;
     bool fileExists(std::string_view name) override;
     platform::DosError deleteFile(std::string_view name) override;
     platform::DosError renameFile(std::string_view from, std::string_view to) override;

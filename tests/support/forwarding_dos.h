@@ -25,6 +25,9 @@ public:
         return inner_.findFirstKept(pattern, mask, keep, record);
     }
     platform::DosError findNext(platform::SearchRecord& record) override { return inner_.findNext(record); }
+    platform::DosError findNextKept(platform::SearchRecord& record, platform::SearchKeep keep) override {
+        return inner_.findNextKept(record, keep);
+    }
     bool fileExists(std::string_view name) override { return inner_.fileExists(name); }
     platform::DosError deleteFile(std::string_view name) override { return inner_.deleteFile(name); }
     platform::DosError renameFile(std::string_view from, std::string_view to) override {
