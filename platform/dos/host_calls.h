@@ -124,7 +124,14 @@ DosError statPath(const std::string& path, EntryStatus& status);
 // What the host keeps under the path, a symbolic link not followed.
 NameKind nameKindOf(const std::string& path);
 
-std::string joinHostPath(const std::string& directory, std::string_view name);
+// A name inside a host directory: both hosts give paths with '/' between
+// names inside the DOS view, so the join is the same for both.
+inline std::string joinHostPath(const std::string& directory, std::string_view name) {
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
 
 // A host path as a user may write it, in the form the host calls give back:
 // '/' between names (Windows takes '\\' too).

@@ -71,13 +71,6 @@ NameKind nameKindOf(const std::string& path) {
     return NameKind::Device;
 }
 
-std::string joinHostPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
 std::string hostPathAsGiven(std::string_view path) { return std::string(path); }
 
 std::string hostPathAsShown(std::string_view path) { return std::string(path); }

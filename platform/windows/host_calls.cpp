@@ -226,13 +226,6 @@ NameKind nameKindOf(const std::string& path) {
     return NameKind::RegularFile;
 }
 
-std::string joinHostPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
 std::string hostPathAsGiven(std::string_view path) {
     std::string given(path);
     std::replace(given.begin(), given.end(), '\\', '/');
