@@ -144,9 +144,21 @@ std::string hostPathAsShown(std::string_view path);
 // The path with every link resolved, as the host names it.
 DosError canonicalPath(const std::string& path, std::string& resolved);
 
-// A time stamp broken down in the local time zone. A time too far off for
-// the host to break down gives a year far before 1980 or after 2107.
-std::tm localTimeOf(std::time_t when);
+// A time stamp broken down in the local time zone by the host; false for a
+// time the host cannot break down.
+bool brokenDownLocal(std::time_t when, std::tm& local);
+
+// A time stamp broken down in the local time zone. Only times far beyond
+// both ends (or, on Windows, before 1970) fail to break down: they give a
+// year far before 1980 or after 2107, which the packed date cannot hold.
+inline std::tm localTimeOf(std::time_t when) {
+    std::tm local{};
+    if (brokenDownLocal(when, local)) return local;
+    std::tm beyond{};
+    beyond.tm_year = when < 0 ? 0 : 300;
+    beyond.tm_mday = 1;
+    return beyond;
+}
 
 // An existing regular file, for reading only or for reading and writing.
 // Anything else (a directory, a fifo, a device) is refused with the access

@@ -82,17 +82,7 @@ DosError canonicalPath(const std::string& path, std::string& resolved) {
     return DosError::None;
 }
 
-std::tm localTimeOf(std::time_t when) {
-    std::tm local{};
-    if (localtime_r(&when, &local) == nullptr) {
-        // Only times far beyond both ends fail to break down.
-        std::tm far{};
-        far.tm_year = when < 0 ? 0 : 300;
-        far.tm_mday = 1;
-        return far;
-    }
-    return local;
-}
+bool brokenDownLocal(std::time_t when, std::tm& local) { return localtime_r(&when, &local) != nullptr; }
 
 DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
     int descriptor = -1;

@@ -246,18 +246,7 @@ DosError canonicalPath(const std::string& path, std::string& resolved) {
     return windows::finalPathOf(handleOf(handle.get()), resolved);
 }
 
-std::tm localTimeOf(std::time_t when) {
-    std::tm local{};
-    if (localtime_s(&local, &when) != 0) {
-        // Only times far beyond both ends (or before 1970, which Windows
-        // does not break down) fail.
-        std::tm beyond{};
-        beyond.tm_year = when < 0 ? 0 : 300;
-        beyond.tm_mday = 1;
-        return beyond;
-    }
-    return local;
-}
+bool brokenDownLocal(std::time_t when, std::tm& local) { return localtime_s(&local, &when) == 0; }
 
 DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
     std::wstring wide;
