@@ -39,33 +39,53 @@ private:
     int count_ = 0;
 };
 
-// A stamped installation: the walk of --resume over the same services, with
-// each area's state; whether it would finish is the verdict.
-int checkResume(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice) {
-    out.line("MORVEL.CFG is stamped: a conversion was started. What mvcvt190 --resume would do:");
-    out.endLine();
-    NotedStops stops(dos, out);
-    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {}), true};
+// How a walk over the services that change nothing ended, and how many
+// stops it told.
+struct Rehearsed {
     WalkEnd end = WalkEnd::Finished;
+    int stops = 0;
+};
+
+// The walk of a conversion (or of --resume) over the services that change
+// nothing, each stop told as it comes, then what the services could not ask.
+Rehearsed rehearse(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice, bool resume) {
+    NotedStops stops(dos, out);
+    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {}), resume};
+    Rehearsed rehearsed;
     try {
-        end = walkConversion(walk);
+        rehearsed.end = walkConversion(walk);
     } catch (const RunFailure&) {
         // Told already; nothing after it could be looked at.
     }
     dos.closeAll();
     out.endLine();
     for (const std::string& question : dos.unasked()) out.line("Not asked: " + question);
-    if (end != WalkEnd::Finished) {
-        out.line("Check failed: mvcvt190 --resume would change nothing.");
+    rehearsed.stops = stops.count();
+    return rehearsed;
+}
+
+// The verdict on what `subject` (a conversion, or --resume) would do.
+int verdict(LineWriter& out, const Rehearsed& rehearsed, const std::string& subject, std::string_view finishing) {
+    if (rehearsed.end != WalkEnd::Finished) {
+        out.line("Check failed: " + subject + " would change nothing.");
         return ExitCheckWouldStop;
     }
-    if (stops.count() == 0) {
-        out.line("Check passed: mvcvt190 --resume is expected to finish the conversion.");
+    if (rehearsed.stops == 0) {
+        out.line("Check passed: " + subject + " " + std::string(finishing));
         return ExitCheckPassed;
     }
-    out.line("Check failed: mvcvt190 --resume would stop (" + std::to_string(stops.count()) + " problem" +
-             (stops.count() == 1 ? "" : "s") + ").");
+    out.line("Check failed: " + subject + " would stop (" + std::to_string(rehearsed.stops) + " problem" +
+             (rehearsed.stops == 1 ? "" : "s") + ").");
     return ExitCheckWouldStop;
+}
+
+// A stamped installation: the walk of --resume over the same services, with
+// each area's state; whether it would finish is the verdict.
+int checkResume(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice) {
+    out.line("MORVEL.CFG is stamped: a conversion was started. What mvcvt190 --resume would do:");
+    out.endLine();
+    Rehearsed rehearsed = rehearse(dos, out, notice, true);
+    return verdict(out, rehearsed, "mvcvt190 --resume", "is expected to finish the conversion.");
 }
 
 }  // namespace
@@ -74,29 +94,9 @@ int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Noti
     LineWriter out(console);
     out.line("Checking what a conversion would do; nothing is changed. A conversion would show:");
     out.endLine();
-    NotedStops stops(dos, out);
-    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {})};
-    WalkEnd end = WalkEnd::Finished;
-    try {
-        end = walkConversion(walk);
-    } catch (const RunFailure&) {
-        // Told already; nothing after it could be looked at.
-    }
-    dos.closeAll();
-    out.endLine();
-    for (const std::string& question : dos.unasked()) out.line("Not asked: " + question);
-    if (end == WalkEnd::AlreadyConverted) return checkResume(dos, out, notice);
-    if (end != WalkEnd::Finished) {
-        out.line("Check failed: a conversion would change nothing.");
-        return ExitCheckWouldStop;
-    }
-    if (stops.count() == 0) {
-        out.line("Check passed: a conversion is expected to finish.");
-        return ExitCheckPassed;
-    }
-    out.line("Check failed: a conversion would stop (" + std::to_string(stops.count()) + " problem" +
-             (stops.count() == 1 ? "" : "s") + ").");
-    return ExitCheckWouldStop;
+    Rehearsed rehearsed = rehearse(dos, out, notice, false);
+    if (rehearsed.end == WalkEnd::AlreadyConverted) return checkResume(dos, out, notice);
+    return verdict(out, rehearsed, "a conversion", "is expected to finish.");
 }
 
 }  // namespace converter
