@@ -10,6 +10,7 @@
 
 #include "converter/driver.h"
 #include "tests/converter/conversion_oracle.h"
+#include "tests/converter/two_area_sample.h"
 #include "tests/support/forwarding_dos.h"
 #include "tests/support/installation_builder.h"
 #include "tests/support/recorded_console.h"
@@ -24,12 +25,7 @@ using Files = std::map<std::string, std::string>;
 using B = InstallationBuilder;
 using namespace oracle;
 
-const std::string Config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
-const std::string Areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL");
-const std::string General = B::headerBytes(480, 1);  // 3 records
-const std::string Local = B::headerBytes(250, 2);    // 2 records, the last one short
-const std::string NewGeneral = widened(General, 3);
-const std::string NewLocal = widened(Local, 2);
+using namespace sample;
 const std::string Start = opening(Config, "DATA\\MORVEL.ARE");
 
 std::string already(std::string_view title, std::string_view file) {

@@ -7,6 +7,7 @@
 
 #include "converter/driver.h"
 #include "tests/converter/conversion_oracle.h"
+#include "tests/converter/two_area_sample.h"
 #include "tests/support/installation_builder.h"
 #include "tests/support/recorded_console.h"
 
@@ -19,12 +20,7 @@ using Files = std::map<std::string, std::string>;
 using B = InstallationBuilder;
 using namespace oracle;
 
-const std::string Config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
-const std::string Areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL");
-const std::string General = B::headerBytes(480, 1);
-const std::string Local = B::headerBytes(250, 2);
-const std::string NewGeneral = widened(General, 3);
-const std::string NewLocal = widened(Local, 2);
+using namespace sample;
 // One uninterrupted run's result, besides MORVEL.CFG and the area list.
 const Files Converted = {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General},
                          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}};
