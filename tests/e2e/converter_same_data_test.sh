@@ -26,18 +26,8 @@ copy_run() {
 
 # The first run stops in its first write (the stamp), the area list held,
 # and goes on only when the run from the copy is done.
-# (A sanitized build's leak check cannot run under a tracer.)
 inode=$(stat -c %i "$WORK/one/MORVEL/DATA/MORVEL.ARE")
-(cd "$WORK/one/MORVEL" && MORVEL_DRIVES="C=$WORK/one" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
-    sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
-    >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
-wait_file "$WORK/first.pid"
-first=$(cat "$WORK/first.pid")
-# A failure below must not leave it stopped for ever.
-trap 'kill -KILL $first 2>/dev/null || true; cleanup' EXIT
-stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
-retry "the first run never stopped in its first write" stopped "$first"
+start_stopped_conversion "$WORK/one"
 holds_data() { grep -q "OFDLCK ADVISORY *WRITE .*:$inode " /proc/locks; }
 retry "the first run never locked the area list" holds_data
 copy_run

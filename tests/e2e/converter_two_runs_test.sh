@@ -15,18 +15,8 @@ cp -a "$WORK/twice" "$WORK/twiceref"
 run_converter "$WORK/twiceref"
 # The first run stops in its first write, the stamp of MORVEL.CFG, with the
 # lock held, and goes on only when the other two are done.
-# (A sanitized build's leak check cannot run under a tracer.)
-(cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-    strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
-    sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
-    >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
-wait_file "$WORK/first.pid"
-first=$(cat "$WORK/first.pid")
-# A failure below must not leave it stopped for ever.
 checker=""
-trap 'kill -KILL $first $checker 2>/dev/null || true; cleanup' EXIT
-stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
-retry "the first run never stopped in its first write" stopped "$first"
+start_stopped_conversion "$WORK/twice"
 status=0
 (cd "$WORK/twice/MORVEL" && MORVEL_DRIVES="C=$WORK/twice" "$BIN/mvcvt190" --check) >"$WORK/check.out" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "--check during a run: status $status"

@@ -37,3 +37,23 @@ state() { (cd "$1" && find . -printf '%p %s %T@ %C@\n' | sort && find . -type f 
 converted_like_reference() { # DIR, a reference conversion of the same installation
     [ "$(contents "$1")" = "$(contents "$2")" ] || fail "$1 is not converted like $2"
 }
+
+# Whether process $1 is stopped.
+stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
+
+# start_stopped_conversion DIR: a conversion of the installation in DIR
+# (drive C) that stops in its first write, the stamp of MORVEL.CFG, with its
+# locks held, until `kill -CONT "$first"`. Its lines go to $WORK/first.out,
+# its status to $WORK/first.status. Should the script end first, it is
+# killed (with $checker, if a script stops one too), never left stopped.
+# (A sanitized build's leak check cannot run under a tracer.)
+start_stopped_conversion() {
+    (cd "$1/MORVEL" && MORVEL_DRIVES="C=$1" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
+        sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
+        >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
+    wait_file "$WORK/first.pid"
+    first=$(cat "$WORK/first.pid")
+    trap 'kill -KILL $first ${checker:-} 2>/dev/null || true; cleanup' EXIT
+    retry "the first run never stopped in its first write" stopped "$first"
+}
