@@ -122,6 +122,13 @@ wait_status() {
     cat "$WORK/status"
 }
 
+# wait_keyboard_taken: waits until the pane's terminal no longer echoes, that
+# is until the program has taken the keyboard. Wine's console draws its first
+# screen before it does: a key sent earlier is echoed onto the screen and
+# shifts the console's own idea of where the terminal's cursor is.
+keyboard_taken() { stty -a <"$(T display -p -t t '#{pane_tty}')" | tr ' ' '\n' | grep -qx -- -echo; }
+wait_keyboard_taken() { retry "the program never took the keyboard (the terminal still echoes)" keyboard_taken; }
+
 # assert_screen [WHAT] <<EOF: waits until the pane shows exactly the 25 rows
 # (E2E_ROWS when set, for a pane of another height) of the here-document
 # (trailing blanks do not count), else fails with a diff.

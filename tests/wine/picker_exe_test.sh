@@ -20,6 +20,7 @@ drive_c="Z:$(printf '%s' "$WORK/c" | tr '/' '\\')"
 # process group: the shell that waits for the program must outlive it.
 start_mvfile() {
     start_program "trap : INT; cd '$WORK/c/MAIL' && ${WINEPREFIX:+WINEPREFIX='$WINEPREFIX'} MORVEL_DRIVES='C=$drive_c' '$WINE' '$BIN/mvfile.exe'"
+    wait_keyboard_taken
 }
 
 start_mvfile

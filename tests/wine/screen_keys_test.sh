@@ -12,6 +12,7 @@ WINE="$(cd "$(dirname "$0")/../../tools" && pwd)/wine-run"
 # process group: the shell that waits for the program must outlive it.
 start_program "trap : INT; ${WINEPREFIX:+WINEPREFIX='$WINEPREFIX'} '$WINE' '$BIN/screen_demo.exe'"
 wait_for "Esc=Exit"
+wait_keyboard_taken
 # Each key, then the code the demo shows in row 1 (character code, or minus
 # the scan code).
 while read -r key code; do
