@@ -15,7 +15,7 @@ fi
 # C: is the slow file system: MAIL holds LETTER.TXT, DOCS A.TXT and B.TXT;
 # a read of HANG waits until $WORK/gate exists. Each read is logged.
 mkdir -p "$WORK/c"
-SLOW_FS_LOG="$WORK/reads" SLOW_FS_GATE="$WORK/gate" SLOW_FS_DELAY_MS=20 "$BIN/slow_fs" "$WORK/c" -f 2>/dev/null &
+SLOW_FS_LOG="$WORK/reads" SLOW_FS_GATE="$WORK/gate" SLOW_FS_DELAY_MS=20 "$BIN/slow_fs" "$WORK/c" -f 2>"$WORK/slow_fs.err" &
 FS_PID=$!
 # The picker, whose directory is on the mount, goes first.
 unmount() {
@@ -25,8 +25,12 @@ unmount() {
     kill "$FS_PID" 2>/dev/null || true
 }
 trap 'unmount; cleanup' EXIT
+# FUSE may be closed to this user (/dev/fuse only for root, as in some
+# containers): the file system then ends at once, and the test cannot run.
 mounted() { mountpoint -q "$WORK/c"; }
-retry "the slow file system was not mounted" mounted
+mount_settled() { mounted || ! kill -0 "$FS_PID" 2>/dev/null; }
+retry "the slow file system neither mounted nor ended" mount_settled
+mounted || skip "the slow file system could not be mounted: $(head -n 1 "$WORK/slow_fs.err")"
 
 start_picker "$WORK/c/MAIL"
 wait_for 'LETTER.TXT'
