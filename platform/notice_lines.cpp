@@ -31,3 +31,18 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::vector<NoticeLine> centredNotice(std::string_view text, int rows, int columns) {
+    const std::vector<std::string> lines = fittedLines(text, columns, rows);
+    const int top = (std::max(rows, 0) - static_cast<int>(lines.size())) / 2;
+    std::vector<NoticeLine> placed;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int width = static_cast<int>(lines[k].size());
+        placed.push_back({top + static_cast<int>(k), (columns - width) / 2, lines[k]});
+    }
+    return placed;
+}
+
+}  // namespace platform

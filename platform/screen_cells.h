@@ -10,11 +10,6 @@
 
 namespace platform {
 
-// What a console shows, in place of its cells, while its window is smaller
-// than the text screen; fitted to the window (no-break spaces keep "80 x 25"
-// whole). Esc, which it offers, is the one key that still goes through.
-inline constexpr std::string_view TooSmallNotice = "Please make this window at least 80\xA0" "x\xA0" "25 or press Esc to give up";
-
 // The cells behind a text screen as text video memory holds them: two bytes a
 // cell, the rows one after another. Rows and columns are 1-based. Cells off
 // the screen are passed over when written and read as blank ones; a screen

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/notice_lines.h"
 #include "platform/text_screen.h"
 
 namespace platform {
@@ -147,17 +146,14 @@ std::string CellPainter::endSequences(int terminalRows) const {
            controls_.moveTo(std::max(terminalRows - 1, 0), 0);
 }
 
-std::string CellPainter::notice(std::string_view text, int terminalRows, int terminalColumns) {
+std::string CellPainter::notice(const std::vector<NoticeLine>& lines) {
     std::string out = plain();
     out += characterSet(false);
     out += visibility(false);
     out += controls_.clearScreen;
-    const std::vector<std::string> lines = fittedLines(text, terminalColumns, terminalRows);
-    const int top = (std::max(terminalRows, 0) - static_cast<int>(lines.size())) / 2;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const int width = static_cast<int>(lines[k].size());
-        out += controls_.moveTo(top + static_cast<int>(k), (terminalColumns - width) / 2);
-        out += lines[k];
+    for (const NoticeLine& line : lines) {
+        out += controls_.moveTo(line.row, line.column);
+        out += line.text;
     }
     forget();
     return out;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/notice_lines.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/glyph_table.h"
 
@@ -58,12 +59,9 @@ public:
     // shell: attributes off, a clear screen, the cursor on the bottom row.
     std::string endSequences(int terminalRows) const;
 
-    // A blank terminal with the text in its middle, the cursor hidden: the
-    // text broken into lines at its spaces to fit the terminal's width, and
-    // cut only where a single word is wider than the terminal. A no-break
-    // space (byte A0h) joins words that must stay on one line and shows as a
-    // space. The cells are repainted in full by the next update.
-    std::string notice(std::string_view text, int terminalRows, int terminalColumns);
+    // A blank terminal with the notice's lines where they are placed, the
+    // cursor hidden. The cells are repainted in full by the next update.
+    std::string notice(const std::vector<NoticeLine>& lines);
 
 private:
     std::string moveTo(int row, int column);

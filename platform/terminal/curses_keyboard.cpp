@@ -25,7 +25,7 @@ Key CursesKeyboard::readKey() {
             // Sent to the background (bg): nothing is drawn or read until
             // fg, whose continue asks for the repaint.
             stopWhileInBackground();
-            screen_.flush();
+            screen_.present();
             readInputs();
         }
         if (pending_.empty()) continue;

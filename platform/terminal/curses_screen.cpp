@@ -21,9 +21,6 @@ namespace {
 // cannot show: such a window leaves it out, and nothing else changes.
 constexpr int FewestRows = ScreenRows - 1;
 
-// Shown while the window is smaller; the way out is always told.
-constexpr std::string_view TooSmallText = "Please make this window at least 80\xA0" "x\xA0" "24 or press Esc to give up";
-
 void putCapability(const char* name) {
     if (const char* value = terminfoString(name)) putp(value);
 }
@@ -31,7 +28,7 @@ void putCapability(const char* name) {
 }  // namespace
 
 CursesScreen::CursesScreen(int rows, CellPainter painter, bool alternateScreen)
-    : rows_(rows), painter_(std::move(painter)), cells_(rows), alternateScreen_(alternateScreen) {
+    : CellScreen(rows, FewestRows), painter_(std::move(painter)), alternateScreen_(alternateScreen) {
     // The first picture is drawn as after a resize: from scratch.
     windowResized();
 }
@@ -52,8 +49,6 @@ void CursesScreen::endSession() {
     restoreCallerScreen();
 }
 
-bool CursesScreen::windowFits() { return COLS >= ScreenColumns && LINES >= FewestRows; }
-
 void CursesScreen::send(const std::string& bytes) {
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -64,62 +59,19 @@ void CursesScreen::send(const std::string& bytes) {
     }
 }
 
-void CursesScreen::show(int first, int end) {
-    if (first < end && pendingFirst_ < pendingEnd_) {
-        pendingFirst_ = std::min(pendingFirst_, first);
-        pendingEnd_ = std::max(pendingEnd_, end);
-    } else if (first < end) {
-        pendingFirst_ = first;
-        pendingEnd_ = end;
-    }
-    pending_ = true;
-}
-
-void CursesScreen::flush() {
-    if (!pending_ || !fits_) return;
-    std::string bytes = painter_.update(cells_.bytes(), pendingFirst_, pendingEnd_, LINES, COLS);
-    // A cell the window does not show (the status bar's row at 24 rows)
-    // gives the nearest it does.
-    bytes += painter_.cursor((cursor_.start & CursorHiddenBit) == 0, std::min(cursorRow_, LINES) - 1,
-                             std::min(cursorColumn_, COLS) - 1);
-    pending_ = false;
-    pendingFirst_ = pendingEnd_ = 0;
+void CursesScreen::showCells(const Changes& changes) {
+    // The painter forgot what the terminal showed when the window changed,
+    // and then repaints it whole by itself.
+    std::string bytes = painter_.update(cells().bytes(), changes.firstRow * ScreenColumns,
+                                        changes.endRow * ScreenColumns, LINES, COLS);
+    // Drawing moved the cursor: it goes back to its cell every time. A cell
+    // the window does not show (the status bar's row at 24 rows) gives the
+    // nearest it does.
+    bytes += painter_.cursor(cursorVisible(), std::min(cursorRow(), LINES) - 1, std::min(cursorColumn(), COLS) - 1);
     send(bytes);
 }
 
-void CursesScreen::writeCells(int row, int column, std::string_view text, std::uint8_t attribute) {
-    // Cells that would fall outside the screen are not written.
-    const ScreenCells::Span written = cells_.write(row, column, text, attribute);
-    if (written.first < written.end) show(written.first, written.end);
-}
-
-void CursesScreen::copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const {
-    cells_.copyOut(top, left, bottom, right, buffer);
-}
-
-void CursesScreen::copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) {
-    cells_.copyIn(top, left, bottom, right, buffer);
-    show(0, cells_.count());
-}
-
-void CursesScreen::clear() {
-    cells_.clear();
-    cursorRow_ = cursorColumn_ = 1;
-    show(0, cells_.count());
-}
-
-void CursesScreen::setCursorShape(CursorShape shape) {
-    cursor_ = shape;
-    show(0, 0);
-}
-
-void CursesScreen::placeCursor(int row, int column) {
-    cursorRow_ = std::clamp(row, 1, rows_);
-    cursorColumn_ = std::clamp(column, 1, ScreenColumns);
-    show(0, 0);
-}
-
-void CursesScreen::showNotice() { send(painter_.notice(TooSmallText, LINES, COLS)); }
+void CursesScreen::showNotice(const std::vector<NoticeLine>& lines) { send(painter_.notice(lines)); }
 
 void CursesScreen::windowResized() {
     // Curses brings its own picture up to date first, so that it has nothing
@@ -128,13 +80,7 @@ void CursesScreen::windowResized() {
     wrefresh(stdscr);
     painter_.forget();
     if (!alternateScreen_) setEndSequences(painter_.endSequences(LINES));
-    fits_ = windowFits();
-    if (fits_) {
-        show(0, cells_.count());
-        flush();
-    } else {
-        showNotice();
-    }
+    windowChanged(LINES, COLS);
 }
 
 }  // namespace platform

@@ -4,9 +4,7 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "platform/screen_cells.h"
 #include "platform/windows/console/console_keyboard.h"
@@ -83,19 +81,15 @@ TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
     ConsoleHandle active = openConsoleOutput();
     ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
     // Read in one go: the size record shows the notice, and the key behind
-    // it is dropped.
-    ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a')}));
-    // Once the notice shows, the keyboard has seen the small window; only
-    // then does the window grow again.
-    std::thread user([&] {
-        for (int polls = 0; polls < 30'000 && !showsNotice(active.get()); ++polls)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        resizeWindow(active.get(), 80, 25);
-        putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'B', 0x30, L'b')});
-    });
-    const Key key = keyboard.readKey();
-    user.join();
-    EXPECT_EQ(show(key), "{98,48}");
+    // it is dropped; Esc, which goes through, tells that all of it was read.
+    ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a'),
+                                        keyRecord(true, VK_ESCAPE, 0x01, 27)}));
+    EXPECT_EQ(show(keyboard.readKey()), "{27,1}");
+    EXPECT_TRUE(showsNotice(active.get()));
+    // Only now that the keyboard has seen the small window does it grow again.
+    ASSERT_TRUE(resizeWindow(active.get(), 80, 25));
+    ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'B', 0x30, L'b')}));
+    EXPECT_EQ(show(keyboard.readKey()), "{98,48}");
     EXPECT_TRUE(screen_->fits());
 }
 

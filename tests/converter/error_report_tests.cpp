@@ -15,23 +15,19 @@ using platform::DosError;
 namespace {
 
 TEST(ErrorReport, LineEndTextModuleAndLocation) {
+    // The texts that real failures reach are checked from those failures
+    // (tests/platform/host_dos_error_tests.cpp, and the e2e tests on a full
+    // and a read-only file system); here the report's form, with the texts
+    // of faults the tests do not bring about.
     struct Case {
         DosError error;
         const char* text;
     };
     const Case cases[] = {
-        {DosError::BadFileName, "Bad file name"},
-        {DosError::FileNotFound, "File not found"},
-        {DosError::PathNotFound, "Path not found"},
-        {DosError::TooManyFiles, "Too many files"},
-        {DosError::AccessDenied, "Path/File access error"},
-        {DosError::PermissionDenied, "Permission denied"},
-        {DosError::FileExists, "File already exists"},
         {DosError::DiskFull, "Disk full"},
-        {DosError::DiskNotReady, "Disk not ready"},
+        {DosError::PermissionDenied, "Permission denied"},
         {DosError::DiskMediaError, "Disk-media error"},
         {DosError::DeviceFault, "Device fault"},
-        {DosError::DeviceUnavailable, "Device unavailable"},
         {DosError::DeviceIoError, "Device I/O error"},
     };
     for (const Case& c : cases) {

@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "tests/converter/conversion_oracle.h"
 #include "tests/support/installation_builder.h"
@@ -41,12 +43,18 @@ public:
             execl(MVCVT190_PATH, "mvcvt190", static_cast<char*>(nullptr));
             _exit(127);
         }
+        ended_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        if (ended_ < 0) throw std::runtime_error("pidfd_open failed");
     }
     ~Program() {
         if (pid_ > 0) kill9();
+        if (ended_ >= 0) close(ended_);
         std::error_code ignored;
         fs::remove_all(outputs_, ignored);
     }
+
+    // Readable once the program has ended.
+    int endDescriptor() const { return ended_; }
 
     // The exit status, or -1 after a signal.
     int wait() {
@@ -72,19 +80,50 @@ public:
 private:
     std::string outputs_;
     pid_t pid_ = -1;
+    int ended_ = -1;
     int status_ = 0;
     bool waited_ = false;
 };
 
-// Whether the host directory holds a file of that name in upper case: the
-// program gives new files the case of the names it uses (".bak" included).
-bool holds(const std::string& directory, const std::string& upperName) {
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(directory, ignored)) {
-        if (upperCasedAscii(entry.path().filename().string()) == upperName) return true;
+// What a running program changes in host directories, as the kernel tells
+// it: entries made, renamed, removed, files written. Watched from before the
+// program starts, so that nothing it does is missed.
+class DirectoryChanges {
+public:
+    explicit DirectoryChanges(std::initializer_list<std::string> directories) : watch_(inotify_init1(IN_CLOEXEC)) {
+        for (const std::string& directory : directories)
+            inotify_add_watch(watch_, directory.c_str(),
+                              IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE);
     }
-    return false;
-}
+    ~DirectoryChanges() { close(watch_); }
+    DirectoryChanges(const DirectoryChanges&) = delete;
+    DirectoryChanges& operator=(const DirectoryChanges&) = delete;
+
+    struct Change {
+        std::uint32_t mask;
+        std::string upperName;
+    };
+    // Waits for the next changes and gives them, or gives none once the
+    // program has ended with none left to tell.
+    std::vector<Change> next(const Program& program) {
+        pollfd waits[] = {{watch_, POLLIN, 0}, {program.endDescriptor(), POLLIN, 0}};
+        while (poll(waits, 2, -1) < 0 && errno == EINTR) {
+        }
+        std::vector<Change> changes;
+        if ((waits[0].revents & POLLIN) == 0) return changes;
+        alignas(inotify_event) char buffer[16 * 1024];
+        const ssize_t got = read(watch_, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            changes.push_back({event->mask, upperCasedAscii(event->len > 0 ? event->name : "")});
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        return changes;
+    }
+
+private:
+    int watch_;
+};
 
 TEST(Program, RunsInTheDirectoryOfTheConfiguration) {
     const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
@@ -171,32 +210,37 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
             InstallationBuilder installation("DATA\\");
             build(installation);
             const std::string awaited = name + extension;
+            DirectoryChanges changes{installation.hostPath("MORVEL/DATA")};
             Program program(installation.drives(), installation.installDirectory());
-            for (int polls = 0; polls < 200'000 && !program.exited(); ++polls) {
-                if (holds(installation.hostPath("MORVEL/DATA"), awaited)) {
-                    kills += program.kill9();
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            for (bool appeared = false; !appeared;) {
+                const std::vector<DirectoryChanges::Change> next = changes.next(program);
+                if (next.empty()) break;
+                for (const auto& change : next)
+                    appeared = appeared || ((change.mask & (IN_CREATE | IN_MOVED_TO)) && change.upperName == awaited);
             }
-            program.kill9();
+            kills += program.kill9();
             checkInvariant(installation);
         }
     }
     EXPECT_GT(kills, 0) << "every run ended before its kill";
-    // Then moments given by growing delays, until a run completes before the kill.
+    // Then moments given by a growing count of changes on disk (the
+    // configuration file's too), until a run ends before its kill.
     kills = 0;
-    std::chrono::microseconds delay(500);
-    for (int run = 0; run < 60; ++run, delay = delay * 5 / 4) {
-        SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
+    for (int count = 1, run = 0; run < 60; ++run, count = count * 5 / 4 + 1) {
+        SCOPED_TRACE("killed after " + std::to_string(count) + " changes");
         InstallationBuilder installation("DATA\\");
         build(installation);
+        DirectoryChanges changes{installation.installDirectory(), installation.hostPath("MORVEL/DATA")};
         Program program(installation.drives(), installation.installDirectory());
-        std::this_thread::sleep_for(delay);
-        bool completed = program.exited();
-        if (!completed) kills += program.kill9();
+        bool ended = false;
+        for (int seen = 0; seen < count && !ended;) {
+            const std::size_t next = changes.next(program).size();
+            seen += static_cast<int>(next);
+            ended = next == 0;
+        }
+        if (!ended) kills += program.kill9();
         checkInvariant(installation);
-        if (completed) break;
+        if (ended) break;
     }
     EXPECT_GT(kills, 0) << "every run ended before its kill";
 }

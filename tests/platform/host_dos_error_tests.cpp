@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <functional>
@@ -99,4 +102,81 @@ TEST(HostDosErrors, EachFailureHasItsKind) {
         EXPECT_EQ(c.run(), c.error) << c.what;
     }
     EXPECT_EQ(drives.readFile('C', "locked.txt"), "x");
+}
+
+#ifndef _WIN32
+namespace {
+
+// A limit of the process lowered for one call and raised again after it:
+// the kernel itself then refuses the host call.
+DosError underLimit(int resource, rlim_t limit, const std::function<DosError()>& call) {
+    rlimit before{};
+    getrlimit(resource, &before);
+    rlimit lowered = before;
+    lowered.rlim_cur = limit;
+    // A file grown past the size limit would end the process instead of failing the write.
+    auto xfsz = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(resource, &lowered);
+    const DosError error = call();
+    setrlimit(resource, &before);
+    signal(SIGXFSZ, xfsz);
+    return error;
+}
+
+// The lowest descriptor number free now: with the limit there, no new one can be opened.
+rlim_t descriptorsInUse() {
+    const int next = dup(0);
+    close(next);
+    return static_cast<rlim_t>(next);
+}
+
+}  // namespace
+#endif
+
+// What users read (the converter's report shows these texts) for failures
+// brought about for real, the host's own refusals among them: each text is
+// reached from a failing operation, not from a table of error kinds.
+TEST(HostDosErrors, RealFailuresReadAsTheirTexts) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "exists.txt", "x");
+    drives.makeFile('C', "locked.txt", "x", FileAccess::ReadOnly);
+    std::string text = drives.drivesText() + ";E=" + drives.path('C', "unmounted");
+    auto setup = platform::openHostDos(text.c_str(), drives.path('C'));
+    ASSERT_NE(setup.dos, nullptr) << setup.error;
+    DosServices& dos = *setup.dos;
+
+    auto open = [&dos](const char* name) { return [&dos, name] { return dos.openFile(name).error; }; };
+    auto writeAt = [&dos](const char* name, std::uint32_t position) {
+        return [&dos, name, position] {
+            auto file = dos.openFile(name);
+            if (!file.ok()) return file.error;
+            DosError error = dos.writeAt(file.value, position, "y", 1);
+            DosError closed = dos.closeFile(file.value);
+            return error != DosError::None ? error : closed;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<DosError()> run;
+        const char* text;
+    } cases[] = {
+        {"a file that is not there", [&dos] { return dos.openForReading("MISSING.TXT").error; }, "File not found"},
+        {"a directory that is a file", open("EXISTS.TXT\\A.TXT"), "Path not found"},
+        {"a name with wildcards", open("A*.TXT"), "Bad file name"},
+        {"a name that is taken", [&dos] { return dos.createFile("EXISTS.TXT").error; }, "File already exists"},
+        {"a read-only file written", writeAt("LOCKED.TXT", 0), "Path/File access error"},
+        {"a drive whose directory is gone", open("E:\\A.TXT"), "Disk not ready"},
+        {"a drive that is not mapped", open("Q:\\A.TXT"), "Device unavailable"},
+        {"a handle that is not open", [&dos] { return dos.closeFile(platform::FileHandle{250}); }, "Invalid file handle"},
+#ifndef _WIN32
+        // The kernel's own refusals: EFBIG and EMFILE.
+        {"a write past the file size limit",
+         [&] { return underLimit(RLIMIT_FSIZE, 4096, writeAt("EXISTS.TXT", 1u << 20)); }, "Disk full"},
+        {"no descriptor left for the file",
+         [&] { return underLimit(RLIMIT_NOFILE, descriptorsInUse(), open("EXISTS.TXT")); }, "Too many files"},
+#endif
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::errorText(c.run()), c.text) << c.what;
+    EXPECT_EQ(drives.readFile('C', "exists.txt"), "x");
 }

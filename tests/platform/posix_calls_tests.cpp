@@ -8,24 +8,6 @@
 using namespace platform::posix;
 using platform::DosError;
 
-TEST(PosixCalls, ErrnoToDosError) {
-    struct Case {
-        int error;
-        DosError kind;
-    } cases[] = {
-        {ENOENT, DosError::FileNotFound},     {ENOTDIR, DosError::PathNotFound},
-        {EACCES, DosError::AccessDenied},     {EPERM, DosError::AccessDenied},
-        {EROFS, DosError::PermissionDenied},  {ENOSPC, DosError::DiskFull},
-        {EDQUOT, DosError::DiskFull},         {EFBIG, DosError::DiskFull},
-        {EMFILE, DosError::TooManyFiles},     {ENFILE, DosError::TooManyFiles},
-        {EEXIST, DosError::FileExists},       {EIO, DosError::DeviceIoError},
-        {ENOMEDIUM, DosError::DiskNotReady},  {EMEDIUMTYPE, DosError::DiskMediaError},
-        {ENXIO, DosError::DeviceUnavailable}, {ENAMETOOLONG, DosError::BadFileName},
-        {EBADF, DosError::InvalidHandle},     {ENOTCONN, DosError::DeviceIoError},
-    };
-    for (const auto& c : cases) EXPECT_EQ(dosErrorFromErrno(c.error), c.kind) << c.error;
-}
-
 TEST(PosixCalls, CreateAndRenameNeverTakeAnExistingName) {
     TempDrives drives;
     drives.addDrive('C');

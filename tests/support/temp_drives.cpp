@@ -138,11 +138,15 @@ TempDrives::~TempDrives() {
 void TempDrives::awaitLaterTimestamp(char letter) const {
     const fs::file_time_type held = fs::last_write_time(native(path(letter)));
     const fs::path probe = native(base_ + "/clock-probe");
-    for (;;) {
-        // Written, so that the file system stamps it with its own clock.
+    // The file system stamps with the system's clock, in steps of its own (a
+    // tick of a coarse clock, whole seconds on some): the wait is for the
+    // moment one step past the held time, a probe written then tells whether
+    // the step was long enough, and a coarser file system gets a longer one.
+    const auto heldOnTheClock = fs::file_time_type::clock::to_sys(held);
+    for (std::chrono::milliseconds step(1);; step *= 2) {
+        std::this_thread::sleep_until(heldOnTheClock + step);
         std::ofstream(probe, std::ios::binary | std::ios::trunc) << 'x';
         if (fs::last_write_time(probe) > held) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     fs::remove(probe);
 }

@@ -182,7 +182,7 @@ TEST(CellPainter, RepaintsEverythingWhenTheTerminalIsNotKnown) {
     EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "") << "second update";
     painter.forget();
     EXPECT_EQ(painter.update(screen.cells, 5, 6, 25, 80), firstPaint()) << "after forget";
-    EXPECT_EQ(painter.notice("Too small", 10, 20), "<0><h><C><5,6>Too small");
+    EXPECT_EQ(painter.notice(platform::centredNotice("Too small", 10, 20)), "<0><h><C><5,6>Too small");
     EXPECT_EQ(painter.update(screen.cells, 0, 0, 25, 80), firstPaint()) << "after the notice";
 }
 
@@ -206,7 +206,7 @@ TEST(CellPainter, NoticeLinesFitTheWindow) {
 
 TEST(CellPainter, NoticeIsCentredLineByLine) {
     CellPainter painter(readableControls(), ColourDepth::Sixteen);
-    EXPECT_EQ(painter.notice("one two three", 6, 8), "<0><h><C><3,1>one two<4,2>three");
+    EXPECT_EQ(painter.notice(platform::centredNotice("one two three", 6, 8)), "<0><h><C><3,1>one two<4,2>three");
 }
 
 // Glyphs of the alternate character set go between its enter and exit
@@ -224,7 +224,7 @@ TEST(CellPainter, AlternateCharacterSetOnlyWhereNeeded) {
     EXPECT_EQ(first.substr(0, 9), "<0><E><C>");
     screen.write(1, 1, "\xB1\xB1x\xB3\xC4 ", 0x07);
     EXPECT_EQ(painter.update(screen.cells, 0, 2000, 25, 80), "<H><(>aa<)>x<(>xq");
-    EXPECT_EQ(painter.notice("Small", 3, 10), "<0><)><h><C><2,3>Small");
+    EXPECT_EQ(painter.notice(platform::centredNotice("Small", 3, 10)), "<0><)><h><C><2,3>Small");
 }
 
 // Shown or hidden, the cursor goes back to its cell after every update: a

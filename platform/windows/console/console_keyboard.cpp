@@ -61,7 +61,7 @@ Key ConsoleKeyboard::readKey() {
             return key;
         }
         // The program waits for a key: what it drew is shown now.
-        screen_.flush();
+        screen_.present();
         readEvents();
     }
 }

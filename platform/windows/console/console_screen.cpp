@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/notice_lines.h"
-
 #include "platform/windows/console/console_cells.h"
 
 namespace platform::console {
@@ -16,7 +14,6 @@ static_assert(colour::ForegroundBlue == FOREGROUND_BLUE && colour::ForegroundGre
               colour::BackgroundRed == BACKGROUND_RED && colour::BackgroundIntensity == BACKGROUND_INTENSITY);
 
 namespace {
-
 
 // Rows written by one call: the console limits the size of one block.
 constexpr int RowsPerWrite = 50;
@@ -61,7 +58,7 @@ std::unique_ptr<ConsoleScreen> ConsoleScreen::open(HANDLE caller, std::string& e
 }
 
 ConsoleScreen::ConsoleScreen(HANDLE caller, HANDLE buffer, int rows)
-    : caller_(caller), buffer_(buffer), rows_(rows), cells_(rows) {}
+    : CellScreen(rows, ScreenRows), caller_(caller), buffer_(buffer) {}
 
 ConsoleScreen::~ConsoleScreen() {
     SetConsoleActiveScreenBuffer(caller_);
@@ -88,56 +85,22 @@ int ConsoleScreen::fitToScreen(HANDLE buffer) {
     return rows;
 }
 
-void ConsoleScreen::writeCells(int row, int column, std::string_view text, std::uint8_t attribute) {
-    cells_.write(row, column, text, attribute);
-}
-
-void ConsoleScreen::copyRowsOut(int top, int left, int bottom, int right, std::uint8_t* buffer) const {
-    cells_.copyOut(top, left, bottom, right, buffer);
-}
-
-void ConsoleScreen::copyRowsIn(int top, int left, int bottom, int right, const std::uint8_t* buffer) {
-    cells_.copyIn(top, left, bottom, right, buffer);
-}
-
-void ConsoleScreen::clear() { cells_.clear(); }
-
-void ConsoleScreen::setCursorShape(CursorShape shape) {
-    cursor_ = shape;
-    cursorPending_ = true;
-}
-
 void ConsoleScreen::showCursor() {
-    const CONSOLE_CURSOR_INFO info{cursorPercent(cursor_), (cursor_.start & CursorHiddenBit) == 0};
+    const CONSOLE_CURSOR_INFO info{cursorPercent(cursorShape()), cursorVisible()};
     SetConsoleCursorInfo(buffer_, &info);
-    // Only the screen clear places the text cursor, at row 1, column 1.
+    // The console's cursor stays where clearing the screen puts it, at row
+    // 1, column 1: a placed cursor is for terminals that cannot hide theirs.
     SetConsoleCursorPosition(buffer_, coord(0, 0));
-    cursorPending_ = false;
 }
 
-void ConsoleScreen::flush() {
-    if (!fits_) return;
-    const std::vector<std::uint8_t>& bytes = cells_.bytes();
-    const bool whole = !known_;
-    if (whole) {
-        // What the buffer holds is unknown: blank it all, outside the
-        // screen's cells too, and write every row.
-        blankBuffer();
-        shown_.assign(bytes.size(), 0);
-        known_ = true;
-    }
-    auto rowChanged = [&](int row) {
-        const auto from = static_cast<std::ptrdiff_t>(row) * BytesPerRow;
-        return whole || !std::equal(bytes.begin() + from, bytes.begin() + from + BytesPerRow, shown_.begin() + from);
-    };
-    // The rows from the first changed one to the last, in blocks.
-    int first = 0;
-    while (first < rows_ && !rowChanged(first)) ++first;
-    int last = rows_ - 1;
-    while (last >= first && !rowChanged(last)) --last;
+void ConsoleScreen::showCells(const Changes& changes) {
+    // What the buffer holds is unknown: blank it all, outside the screen's
+    // cells too, before the rows are written.
+    if (changes.whole) blankBuffer();
+    const std::vector<std::uint8_t>& bytes = cells().bytes();
     std::vector<CHAR_INFO> block;
-    for (int top = first; top <= last; top += RowsPerWrite) {
-        const int bottom = std::min(top + RowsPerWrite - 1, last);
+    for (int top = changes.firstRow; top < changes.endRow; top += RowsPerWrite) {
+        const int bottom = std::min(top + RowsPerWrite, changes.endRow) - 1;
         const int count = bottom - top + 1;
         block.resize(static_cast<std::size_t>(count) * ScreenColumns);
         for (std::size_t k = 0; k < block.size(); ++k) {
@@ -149,11 +112,7 @@ void ConsoleScreen::flush() {
         SMALL_RECT region = rectangle(0, top, ScreenColumns - 1, bottom);
         WriteConsoleOutputW(buffer_, block.data(), coord(ScreenColumns, count), coord(0, 0), &region);
     }
-    if (first <= last)
-        std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(first) * BytesPerRow,
-                  bytes.begin() + static_cast<std::ptrdiff_t>(last + 1) * BytesPerRow,
-                  shown_.begin() + static_cast<std::ptrdiff_t>(first) * BytesPerRow);
-    if (cursorPending_) showCursor();
+    if (changes.cursor) showCursor();
 }
 
 void ConsoleScreen::blankBuffer() {
@@ -166,42 +125,30 @@ void ConsoleScreen::blankBuffer() {
                                &done);
 }
 
-void ConsoleScreen::showNotice(const SMALL_RECT& window) {
+void ConsoleScreen::showNotice(const std::vector<NoticeLine>& lines) {
     blankBuffer();
     DWORD done = 0;
-    const int columns = widthOf(window), rows = heightOf(window);
-    const std::vector<std::string> lines = fittedLines(TooSmallNotice, columns, rows);
-    const int top = (std::max(rows, 0) - static_cast<int>(lines.size())) / 2;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::wstring text(lines[k].begin(), lines[k].end());  // plain ASCII
-        const int width = static_cast<int>(text.size());
-        WriteConsoleOutputCharacterW(buffer_, text.data(), static_cast<DWORD>(width),
-                                     coord(window.Left + (columns - width) / 2, window.Top + top + static_cast<int>(k)),
-                                     &done);
+    for (const NoticeLine& line : lines) {
+        const std::wstring text(line.text.begin(), line.text.end());  // plain ASCII
+        WriteConsoleOutputCharacterW(buffer_, text.data(), static_cast<DWORD>(text.size()),
+                                     coord(window_.Left + line.column, window_.Top + line.row), &done);
     }
-    const CONSOLE_CURSOR_INFO hidden{cursorPercent(cursor_), FALSE};
+    const CONSOLE_CURSOR_INFO hidden{cursorPercent(cursorShape()), FALSE};
     SetConsoleCursorInfo(buffer_, &hidden);
-    cursorPending_ = true;
 }
 
 void ConsoleScreen::windowResized() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-    SMALL_RECT window = info.srWindow;
-    fits_ = widthOf(window) >= ScreenColumns && heightOf(window) >= ScreenRows;
-    // The console may have cut or moved what the buffer held.
-    known_ = false;
-    if (!fits_) {
-        showNotice(window);
-        return;
-    }
-    // Row 1 of the screen at the top of the window.
-    if (window.Left != 0 || window.Top != 0) {
-        SMALL_RECT origin = rectangle(0, 0, widthOf(window) - 1, heightOf(window) - 1);
+    window_ = info.srWindow;
+    // Row 1 of the screen at the top of a window that shows it.
+    if (windowFits(heightOf(window_), widthOf(window_)) && (window_.Left != 0 || window_.Top != 0)) {
+        SMALL_RECT origin = rectangle(0, 0, widthOf(window_) - 1, heightOf(window_) - 1);
         SetConsoleWindowInfo(buffer_, TRUE, &origin);
+        window_ = origin;
     }
-    cursorPending_ = true;
-    flush();
+    // The console may have cut or moved what the buffer held.
+    windowChanged(heightOf(window_), widthOf(window_));
 }
 
 }  // namespace platform::console

@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <fuse.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,9 +79,26 @@ int getAttributes(const char* path, struct stat* status, struct fuse_file_info* 
     return 0;
 }
 
+// Returns once the gate exists, or after a minute. The gate's directory is
+// watched before the gate is looked for, so that a gate made at any moment
+// ends the wait.
 void waitForGate(void) {
     const char* gate = getenv("SLOW_FS_GATE");
-    for (int tenths = 0; gate != nullptr && tenths < 600 && access(gate, F_OK) != 0; ++tenths) usleep(100000);
+    if (gate == nullptr) return;
+    char directory[4096];
+    snprintf(directory, sizeof directory, "%s", gate);
+    char* slash = strrchr(directory, '/');
+    if (slash != nullptr) *slash = '\0';
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, slash != nullptr ? directory : ".", IN_CREATE | IN_MOVED_TO);
+    const time_t end = time(nullptr) + 60;
+    while (access(gate, F_OK) != 0 && time(nullptr) < end) {
+        pollfd change = {watch, POLLIN, 0};
+        if (poll(&change, 1, static_cast<int>(end - time(nullptr)) * 1000) <= 0) continue;
+        char events[4096];
+        if (read(watch, events, sizeof events) < 0) break;
+    }
+    close(watch);
 }
 
 int readDirectory(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset,
