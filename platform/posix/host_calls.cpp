@@ -1,68 +1,129 @@
 #include "platform/dos/host_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/posix/posix_calls.h"
 
-// The DOS view's host calls on Linux: the calls of posix_calls, their errno
-// read as DOS errors, descriptors as native handles.
+// The DOS view's host calls on Linux: native handles are descriptors, and
+// each errno met becomes a DOS error through dosErrorFromErrno.
 
 namespace platform::host {
 namespace {
 
-DosError dosError(int error) { return posix::dosErrorFromErrno(error); }
+using posix::descriptorOf;
+using posix::dosErrorFromErrno;
+using posix::lastError;
+using posix::opened;
 
-int descriptorOf(NativeHandle handle) { return static_cast<int>(handle); }
-
-// A descriptor that a call opened, handed over to `owner` when it succeeded.
-DosError owned(int error, int descriptor, OwnedHandle& owner) {
-    if (error == 0) owner = OwnedHandle(descriptor);
-    return dosError(error);
+// What a directory's own type byte says of an entry, without a stat.
+dos::EntryKind kindOf(unsigned char type) {
+    // A link's kind is its target's, which only a stat can tell.
+    switch (type) {
+    case DT_DIR: return dos::EntryKind::Directory;
+    case DT_REG: return dos::EntryKind::File;
+    case DT_LNK:
+    case DT_UNKNOWN: return dos::EntryKind::Unknown;
+    default: return dos::EntryKind::Other;
+    }
 }
 
-DosError owned(int error, posix::Descriptor& descriptor, OwnedHandle& owner) {
-    return owned(error, descriptor.release(), owner);
+EntryStatus describe(const struct stat& status) {
+    EntryStatus described;
+    described.kind = S_ISDIR(status.st_mode)   ? dos::EntryKind::Directory
+                     : S_ISREG(status.st_mode) ? dos::EntryKind::File
+                                               : dos::EntryKind::Other;
+    described.writable = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    described.size = status.st_size < 0 ? 0 : static_cast<std::uint64_t>(status.st_size);
+    described.modified = status.st_mtim.tv_sec;
+    return described;
+}
+
+// The entry `name` of an open directory (or AT_FDCWD): the target of a
+// symbolic link, or the link itself when the target is missing.
+DosError statAt(int directory, const char* name, EntryStatus& status) {
+    struct stat raw {};
+    if (fstatat(directory, name, &raw, 0) != 0 && fstatat(directory, name, &raw, AT_SYMLINK_NOFOLLOW) != 0)
+        return lastError();
+    status = describe(raw);
+    return DosError::None;
+}
+
+// Some file systems cannot sync at all; what they hold is as safe as it gets there.
+DosError synced(int result) {
+    if (result == 0 || errno == EINVAL || errno == EROFS) return DosError::None;
+    return lastError();
 }
 
 }  // namespace
 
-DosError closeHandle(NativeHandle handle) { return dosError(posix::closeDescriptor(descriptorOf(handle))); }
+DosError closeHandle(NativeHandle handle) {
+    // After close fails the descriptor is gone all the same; only the error is worth keeping.
+    return close(descriptorOf(handle)) == 0 || errno == EINTR ? DosError::None : lastError();
+}
 
 DosError openDirectory(const std::string& path, OwnedHandle& directory) {
-    posix::Descriptor opened;
-    int error = posix::openDirectory(path, opened);
-    return owned(error, opened, directory);
+    return opened(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), directory);
 }
 
 DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
-    return dosError(posix::stampOf(descriptorOf(directory), stamp));
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    stamp.takenAt = posix::hostTimeOf(now);
+    struct stat status {};
+    if (fstat(descriptorOf(directory), &status) != 0) return lastError();
+    stamp.device = status.st_dev;
+    stamp.inode = status.st_ino;
+    stamp.modified = posix::hostTimeOf(status.st_mtim);
+    stamp.changed = posix::hostTimeOf(status.st_ctim);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    return DosError::None;
 }
 
 DosError listDirectory(NativeHandle directory, const EntrySeen& see) {
-    posix::DirectoryReader reader(descriptorOf(directory));
-    SeenEntry entry;
-    while (reader.next(entry.name, entry.kind)) see(entry);
-    return dosError(reader.error());
+    // The entries in large steps, handed on one at a time.
+    alignas(8) char buffer[32768];
+    for (;;) {
+        ssize_t got = getdents64(descriptorOf(directory), buffer, sizeof buffer);
+        if (got < 0) return lastError();
+        if (got == 0) return DosError::None;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            SeenEntry seen;
+            seen.name = entry->d_name;
+            if (seen.name == "." || seen.name == "..") continue;
+            seen.kind = kindOf(entry->d_type);
+            see(seen);
+        }
+    }
 }
 
 DosError statEntry(NativeHandle directory, const char* name, EntryStatus& status) {
-    return dosError(posix::statEntry(descriptorOf(directory), name, status));
+    return statAt(descriptorOf(directory), name, status);
 }
 
-DosError statEntryPath(const std::string& path, EntryStatus& status) {
-    return dosError(posix::statEntry(AT_FDCWD, path.c_str(), status));
-}
+DosError statEntryPath(const std::string& path, EntryStatus& status) { return statAt(AT_FDCWD, path.c_str(), status); }
 
-DosError statPath(const std::string& path, EntryStatus& status) { return dosError(posix::statPath(path, status)); }
+DosError statPath(const std::string& path, EntryStatus& status) {
+    struct stat raw {};
+    if (stat(path.c_str(), &raw) != 0) return lastError();
+    status = describe(raw);
+    return DosError::None;
+}
 
 NameKind nameKindOf(const std::string& path) {
     struct stat status {};
-    if (posix::linkStatus(path, status) != 0) return NameKind::None;
+    if (lstat(path.c_str(), &status) != 0) return NameKind::None;
     if (S_ISREG(status.st_mode)) return NameKind::RegularFile;
     if (S_ISDIR(status.st_mode)) return NameKind::Directory;
     if (S_ISLNK(status.st_mode)) return NameKind::SymbolicLink;
@@ -77,7 +138,7 @@ std::string hostPathAsShown(std::string_view path) { return std::string(path); }
 
 DosError canonicalPath(const std::string& path, std::string& resolved) {
     char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer) == nullptr) return dosError(errno);
+    if (realpath(path.c_str(), buffer) == nullptr) return lastError();
     resolved = buffer;
     return DosError::None;
 }
@@ -85,76 +146,183 @@ DosError canonicalPath(const std::string& path, std::string& resolved) {
 bool brokenDownLocal(std::time_t when, std::tm& local) { return localtime_r(&when, &local) != nullptr; }
 
 DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
-    int descriptor = -1;
-    int error = posix::openRegularFile(path, writable, descriptor);
-    return owned(error, descriptor, file);
+    // Non-blocking for the open only: a fifo never holds it up.
+    OwnedHandle handle;
+    DosError error = opened(open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), handle);
+    if (error != DosError::None) return error;
+    int descriptor = descriptorOf(handle.get());
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return lastError();
+    // A directory, a fifo or a device is no file to read or convert.
+    if (!S_ISREG(status.st_mode)) return dosErrorFromErrno(S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    if (fcntl(descriptor, F_SETFL, 0) != 0) return lastError();
+    file = std::move(handle);
+    return DosError::None;
 }
 
 DosError createNewFile(const std::string& path, OwnedHandle& file) {
-    int descriptor = -1;
-    int error = posix::createNewFile(path, descriptor);
-    return owned(error, descriptor, file);
+    // O_EXCL with O_NOFOLLOW: never an existing entry, a link planted under the name included.
+    return opened(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666), file);
 }
 
 DosError readFully(NativeHandle file, std::uint64_t position, void* buffer, std::size_t count, std::size_t& got) {
-    return dosError(posix::readFully(descriptorOf(file), position, buffer, count, got));
+    got = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (got < count) {
+        ssize_t n = pread(descriptorOf(file), bytes + got, count - got, static_cast<off_t>(position + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return DosError::None;
 }
 
 DosError writeFully(NativeHandle file, std::uint64_t position, const void* data, std::size_t count) {
-    return dosError(posix::writeFully(descriptorOf(file), position, data, count));
+    std::size_t done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        ssize_t n = pwrite(descriptorOf(file), bytes + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) return dosErrorFromErrno(ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return DosError::None;
 }
 
-DosError fileSize(NativeHandle file, std::uint64_t& size) { return dosError(posix::fileSize(descriptorOf(file), size)); }
+DosError fileSize(NativeHandle file, std::uint64_t& size) {
+    struct stat status {};
+    if (fstat(descriptorOf(file), &status) != 0) return lastError();
+    size = static_cast<std::uint64_t>(status.st_size);
+    return DosError::None;
+}
+
 DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
-    return dosError(posix::fileStamp(descriptorOf(file), stamp));
+    struct stat status {};
+    if (fstat(descriptorOf(file), &status) != 0) return lastError();
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.number = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = nanoseconds(status.st_mtim);
+    stamp.changed = nanoseconds(status.st_ctim);
+    return DosError::None;
 }
 
 void startWriteBack(NativeHandle file, std::uint64_t position, std::uint64_t count) {
-    posix::startWriteBack(descriptorOf(file), position, count);
+    sync_file_range(descriptorOf(file), static_cast<off_t>(position), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
 }
 
-DosError syncFile(NativeHandle file) { return dosError(posix::syncFile(descriptorOf(file))); }
+// The data and what it takes to read it back (size, blocks), not the times:
+// an overwrite in place then costs one write of the data, not a journal commit.
+DosError syncFile(NativeHandle file) { return synced(fdatasync(descriptorOf(file))); }
 
-DosError syncDirectory(const std::string& path) { return dosError(posix::syncDirectory(path)); }
+DosError syncDirectory(const std::string& path) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // One this process may write but not read (mode 333) cannot be opened to
+    // sync: its entries reach the disk with the file system's own write-back.
+    if (descriptor < 0) return errno == EACCES ? DosError::None : lastError();
+    OwnedHandle directory(descriptor);
+    return synced(fsync(descriptor));
+}
 
 DosError renameNoReplace(const std::string& from, const std::string& to) {
-    return dosError(posix::renameNoReplace(from, to));
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return DosError::None;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return lastError();
+    // The file system cannot refuse a taken name by itself: a hard link can,
+    // and dropping the old name then completes the rename.
+    if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? DosError::None : lastError();
+    if (errno != EPERM && errno != EOPNOTSUPP) return lastError();
+    // Directories (and file systems without hard links): the best left is to
+    // look first, with a short window in which another program could step in.
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0) return dosErrorFromErrno(EEXIST);
+    return rename(from.c_str(), to.c_str()) == 0 ? DosError::None : lastError();
 }
 
-DosError removeFile(const std::string& path) { return dosError(posix::removeFile(path)); }
+DosError removeFile(const std::string& path) { return unlink(path.c_str()) == 0 ? DosError::None : lastError(); }
 
 DosError holdDirectory(const std::string& path, OwnedHandle& directory) {
-    posix::Descriptor held;
-    int error = posix::holdDirectory(path, held);
-    return owned(error, held, directory);
+    return opened(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), directory);
 }
 
 DosError currentPathOf(NativeHandle directory, std::string& path) {
-    return dosError(posix::currentPathOf(descriptorOf(directory), path));
+    struct stat held {};
+    if (fstat(descriptorOf(directory), &held) != 0) return lastError();
+    // A removed directory keeps no link, not even its own ".".
+    if (held.st_nlink == 0) return dosErrorFromErrno(ENOENT);
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", descriptorOf(directory));
+    char target[PATH_MAX];
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length < 0) return lastError();
+    path.assign(target, static_cast<std::size_t>(length));
+    // The text is only a hint (a name may even end in " (deleted)"): it
+    // counts when it leads to the held directory itself.
+    struct stat found {};
+    if (stat(path.c_str(), &found) != 0 || found.st_dev != held.st_dev || found.st_ino != held.st_ino)
+        return dosErrorFromErrno(ENOENT);
+    return DosError::None;
 }
 
 DosError lockWholeFile(NativeHandle file, bool exclusive) {
-    return dosError(posix::lockWholeFile(descriptorOf(file), exclusive));
+    // An open file description lock: it goes with the last descriptor of that open.
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptorOf(file), F_OFD_SETLK, &lock) == 0) return DosError::None;
+    return errno == EAGAIN ? dosErrorFromErrno(EACCES) : lastError();
+}
+
+LockHolder lockHolderOf(NativeHandle file) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptorOf(file), F_OFD_GETLK, &lock) != 0)
+        return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS ? LockHolder::NoLocking
+                                                                                             : LockHolder::Nobody;
+    if (lock.l_type == F_WRLCK) return LockHolder::Writer;
+    if (lock.l_type == F_RDLCK) return LockHolder::Readers;
+    return LockHolder::Nobody;
 }
 
 DosError duplicateHandle(NativeHandle file, OwnedHandle& copy) {
-    int descriptor = -1;
-    int error = posix::duplicateDescriptor(descriptorOf(file), descriptor);
-    return owned(error, descriptor, copy);
+    return opened(fcntl(descriptorOf(file), F_DUPFD_CLOEXEC, 0), copy);
 }
 
 DosError reserveFileSpace(NativeHandle file, std::uint64_t length) {
-    return dosError(posix::reserveFileSpace(descriptorOf(file), length));
+    if (length == 0) return DosError::None;
+    // fallocate itself, not posix_fallocate: where the file system cannot
+    // reserve, the library would write the whole length instead.
+    for (;;) {
+        if (fallocate(descriptorOf(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0)
+            return DosError::None;
+        if (errno != EINTR) return lastError();
+    }
 }
 
 DosError truncateFile(NativeHandle file, std::uint64_t length) {
-    return dosError(posix::truncateFile(descriptorOf(file), length));
+    return ftruncate(descriptorOf(file), static_cast<off_t>(length)) == 0 ? DosError::None : lastError();
 }
 
 DosError diskFree(const std::string& path, std::uint64_t& freeBlocks, std::uint64_t& blockSize) {
-    return dosError(posix::diskFree(path, freeBlocks, blockSize));
+    struct statvfs status {};
+    if (statvfs(path.c_str(), &status) != 0) return lastError();
+    freeBlocks = status.f_bavail;
+    blockSize = status.f_frsize != 0 ? status.f_frsize : status.f_bsize;
+    return DosError::None;
 }
 
-DosError mayWriteDirectory(const std::string& path) { return dosError(posix::mayWriteDirectory(path)); }
+DosError mayWriteDirectory(const std::string& path) {
+    // The effective ids decide, as they do for the create itself.
+    return faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? DosError::None : lastError();
+}
 
 }  // namespace platform::host
