@@ -74,7 +74,7 @@ public:
 
     DosError holdCurrentDirectory() override;
     DosError returnToHeldDirectory() override;
-    NameKind nameKind(std::string_view name) override;
+    HostFileType hostFileType(std::string_view name) override;
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;

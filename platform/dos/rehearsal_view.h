@@ -80,7 +80,7 @@ public:
     }
     DosError holdCurrentDirectory() override { return view_->holdCurrentDirectory(); }
     DosError returnToHeldDirectory() override { return view_->returnToHeldDirectory(); }
-    NameKind nameKind(std::string_view name) override { return view_->nameKind(name); }
+    HostFileType hostFileType(std::string_view name) override { return view_->hostFileType(name); }
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;

@@ -121,15 +121,15 @@ DosError statPath(const std::string& path, EntryStatus& status) {
     return DosError::None;
 }
 
-NameKind nameKindOf(const std::string& path) {
+HostFileType fileTypeOf(const std::string& path) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) return NameKind::None;
-    if (S_ISREG(status.st_mode)) return NameKind::RegularFile;
-    if (S_ISDIR(status.st_mode)) return NameKind::Directory;
-    if (S_ISLNK(status.st_mode)) return NameKind::SymbolicLink;
-    if (S_ISFIFO(status.st_mode)) return NameKind::Fifo;
-    if (S_ISSOCK(status.st_mode)) return NameKind::Socket;
-    return NameKind::Device;
+    if (lstat(path.c_str(), &status) != 0) return HostFileType::None;
+    if (S_ISREG(status.st_mode)) return HostFileType::RegularFile;
+    if (S_ISDIR(status.st_mode)) return HostFileType::Directory;
+    if (S_ISLNK(status.st_mode)) return HostFileType::SymbolicLink;
+    if (S_ISFIFO(status.st_mode)) return HostFileType::Fifo;
+    if (S_ISSOCK(status.st_mode)) return HostFileType::Socket;
+    return HostFileType::Device;
 }
 
 std::string hostPathAsGiven(std::string_view path) { return std::string(path); }

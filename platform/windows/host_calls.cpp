@@ -216,14 +216,14 @@ DosError statPath(const std::string& path, EntryStatus& status) {
     return DosError::None;
 }
 
-NameKind nameKindOf(const std::string& path) {
+HostFileType fileTypeOf(const std::string& path) {
     std::wstring wide;
-    if (!windows::widePath(path, wide)) return NameKind::None;
+    if (!windows::widePath(path, wide)) return HostFileType::None;
     DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::None;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameKind::SymbolicLink;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NameKind::Directory;
-    return NameKind::RegularFile;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return HostFileType::None;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return HostFileType::SymbolicLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostFileType::Directory;
+    return HostFileType::RegularFile;
 }
 
 std::string hostPathAsGiven(std::string_view path) {
