@@ -38,9 +38,9 @@ DosError openToLookAt(const std::string& path, OwnedHandle& handle) {
                   handle);
 }
 
-// Keeps `handle` as `directory` when it leads to a directory. A file where
+// Takes `handle` as `directory` when it leads to a directory. A file where
 // a directory is wanted is "Path not found", as a path through a file is on Linux.
-DosError keepDirectory(OwnedHandle& handle, OwnedHandle& directory) {
+DosError takeDirectory(OwnedHandle& handle, OwnedHandle& directory) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
@@ -96,7 +96,7 @@ DosError openDirectory(const std::string& path, OwnedHandle& directory) {
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
                             handle);
     if (error != DosError::None) return error;
-    return keepDirectory(handle, directory);
+    return takeDirectory(handle, directory);
 }
 
 namespace {
@@ -104,21 +104,21 @@ namespace {
 // FAT and exFAT leave a directory's times alone when its entries change.
 // Asked once for each volume (by its serial number): a directory is stamped
 // at every look.
-bool keepsDirectoryTimes(HANDLE directory, DWORD volume) {
+bool updatesDirectoryTimes(HANDLE directory, DWORD volume) {
     struct Known {
         DWORD volume;
-        bool keeps;
+        bool updates;
     };
     static std::vector<Known> known;
     for (const Known& k : known)
-        if (k.volume == volume) return k.keeps;
+        if (k.volume == volume) return k.updates;
     wchar_t fileSystem[MAX_PATH + 1]{};
     if (!GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
         return true;
     std::wstring_view name = fileSystem;
-    bool keeps = name.substr(0, 3) != L"FAT" && name != L"exFAT";
-    known.push_back({volume, keeps});
-    return keeps;
+    bool updates = name.substr(0, 3) != L"FAT" && name != L"exFAT";
+    known.push_back({volume, updates});
+    return updates;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
     stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     // Times that never change show nothing: stamped as taken now, the
     // directory is read again at each look, as an unsettled one is.
-    if (!keepsDirectoryTimes(handleOf(directory), information.dwVolumeSerialNumber))
+    if (!updatesDirectoryTimes(handleOf(directory), information.dwVolumeSerialNumber))
         stamp.modified = stamp.changed = stamp.takenAt;
     return DosError::None;
 }
@@ -356,7 +356,7 @@ DosError holdDirectory(const std::string& path, OwnedHandle& directory) {
     OwnedHandle handle;
     DosError error = openToLookAt(path, handle);
     if (error != DosError::None) return error;
-    return keepDirectory(handle, directory);
+    return takeDirectory(handle, directory);
 }
 
 namespace {
