@@ -153,16 +153,16 @@ std::string fileLine(const std::string& name, const SearchRecord& record) {
 
 }  // namespace
 
-EntryKind entryKind(std::string_view line) {
+LineKind lineKind(std::string_view line) {
     std::string_view detail = line.substr(std::min(DetailColumn, line.size()), DetailFieldWidth);
-    if (detail == DriveDetail) return EntryKind::Drive;
-    if (detail == RootDetail) return EntryKind::Root;
-    if (detail == ParentDetail) return EntryKind::Parent;
-    if (detail == DirectoryDetail) return EntryKind::Directory;
-    return EntryKind::File;
+    if (detail == DriveDetail) return LineKind::Drive;
+    if (detail == RootDetail) return LineKind::Root;
+    if (detail == ParentDetail) return LineKind::Parent;
+    if (detail == DirectoryDetail) return LineKind::Directory;
+    return LineKind::File;
 }
 
-char entryDriveLetter(std::string_view line) {
+char lineDriveLetter(std::string_view line) {
     constexpr std::size_t LetterColumn = 1 + FloppyShade.size();
     return line.size() > LetterColumn ? upperCaseLetter(line[LetterColumn]) : 0;
 }

@@ -28,11 +28,11 @@ inline constexpr std::string_view DiskShade = "\xB1\xB1\xB1 ";
 
 // What a built line stands for. Its detail field tells, not its first
 // characters: a file may be named with the shades that begin drive lines.
-enum class EntryKind { Drive, Root, Parent, Directory, File };
-EntryKind entryKind(std::string_view line);
+enum class LineKind { Drive, Root, Parent, Directory, File };
+LineKind lineKind(std::string_view line);
 
 // The letter of a drive line.
-char entryDriveLetter(std::string_view line);
+char lineDriveLetter(std::string_view line);
 
 // a to z as A to Z and every other byte as it is: accented letters are left
 // as typed.

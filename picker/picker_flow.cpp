@@ -109,14 +109,14 @@ Outcome actOnEntry(platform::DosServices& dos, PickerState& state, int choice) {
     const std::string& line = state.List.Entries[choice - 1];
     // A refused change of directory leaves everything as it was; the list is
     // simply built again for the same place.
-    switch (entryKind(line)) {
-    case EntryKind::Parent: changeDirectoryListed(dos, state, ".."); return Outcome::NextList;
-    case EntryKind::Root: changeDirectoryListed(dos, state, "\\"); return Outcome::NextList;
-    case EntryKind::Directory:
+    switch (lineKind(line)) {
+    case LineKind::Parent: changeDirectoryListed(dos, state, ".."); return Outcome::NextList;
+    case LineKind::Root: changeDirectoryListed(dos, state, "\\"); return Outcome::NextList;
+    case LineKind::Directory:
         changeDirectoryListed(dos, state, entryName(withoutLeading(line, std::string_view(" \0", 2))));
         return Outcome::NextList;
-    case EntryKind::Drive: dos.selectDrive(entryDriveLetter(line)); return Outcome::NextList;
-    case EntryKind::File: break;
+    case LineKind::Drive: dos.selectDrive(lineDriveLetter(line)); return Outcome::NextList;
+    case LineKind::File: break;
     }
     std::string name = entryName(withoutLeading(line, std::string_view(" \0", 2)));
     if (!name.empty()) state.ResultPath = pathIn(dos.currentDirectory(), name);
@@ -133,24 +133,24 @@ void reportFailure(std::string& errors, std::string_view what, std::string_view 
     errors += '\n';
 }
 
-std::string_view kindText(platform::NameKind kind) {
-    switch (kind) {
-    case platform::NameKind::Directory: return "a directory";
-    case platform::NameKind::SymbolicLink: return "a symbolic link";
-    case platform::NameKind::Fifo: return "a fifo";
-    case platform::NameKind::Socket: return "a socket";
-    case platform::NameKind::Device: return "a device";
+std::string_view fileTypeText(platform::HostFileType type) {
+    switch (type) {
+    case platform::HostFileType::Directory: return "a directory";
+    case platform::HostFileType::SymbolicLink: return "a symbolic link";
+    case platform::HostFileType::Fifo: return "a fifo";
+    case platform::HostFileType::Socket: return "a socket";
+    case platform::HostFileType::Device: return "a device";
     default: return "";
     }
 }
 
 // Something under the result's name that is no file we may delete: it is
 // left alone, and told by what it is.
-void reportNotReplaced(std::string& errors, std::string_view directory, platform::NameKind kind) {
+void reportNotReplaced(std::string& errors, std::string_view directory, platform::HostFileType type) {
     errors += "mvfile: ";
     errors += platform::cp437ToUtf8(pathIn(directory, ResultFileName));
     errors += " is ";
-    errors += kindText(kind);
+    errors += fileTypeText(type);
     errors += "; not replaced\n";
 }
 
@@ -165,16 +165,16 @@ int settleResultFile(platform::DosServices& dos, const PickerState& state, std::
         if (error != DosError::None) {
             // A fifo, a device or a dangling link shows as a system file,
             // which the delete does not see.
-            platform::NameKind kind = dos.nameKind(ResultFileName);
-            if (kind != platform::NameKind::RegularFile && kind != platform::NameKind::None)
-                reportNotReplaced(errors, directory, kind);
+            platform::HostFileType type = dos.hostFileType(ResultFileName);
+            if (type != platform::HostFileType::RegularFile && type != platform::HostFileType::None)
+                reportNotReplaced(errors, directory, type);
             else
                 reportFailure(errors, "cannot delete the old", directory, error);
             return ExitFailed;
         }
-    } else if (platform::NameKind kind = dos.nameKind(ResultFileName); kind != platform::NameKind::None) {
+    } else if (platform::HostFileType type = dos.hostFileType(ResultFileName); type != platform::HostFileType::None) {
         // A directory, or a link to one: no file, but the name is taken.
-        reportNotReplaced(errors, directory, kind);
+        reportNotReplaced(errors, directory, type);
         return ExitFailed;
     }
     if (state.ResultPath.empty()) return ExitDone;
@@ -259,7 +259,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         // A change of drive or directory may wait on a slow disk already:
         // the busy mark is up before it starts.
         Outcome outcome = Outcome::Leave;
-        if (entryKind(state.List.Entries[choice - 1]) != EntryKind::File) {
+        if (lineKind(state.List.Entries[choice - 1]) != LineKind::File) {
             drawTitleBarBusy(screen);
             screen.present();
             platform::runLongStep([&] { outcome = actOnEntry(dos, state, choice); });

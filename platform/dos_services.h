@@ -56,9 +56,12 @@ struct DosResult {
 
 using FileHandle = std::uint16_t;
 
-// What the host keeps under a name, a link not followed: a name the DOS view
-// shows as no file at all, or as a system file, may still be taken.
-enum class NameKind { None, RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
+// The host's own type of what it keeps under a name, a link not followed,
+// for telling a user what is in the way: a name the DOS view shows as no
+// file at all, or as a system file, may still be taken. (dos::EntryKind is
+// the DOS view's coarser reading of an entry, through links, that decides
+// its attribute.)
+enum class HostFileType { None, RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
 
 // What keeps a file from being locked, asked after lockFile refused it.
 enum class LockHolder {
@@ -171,7 +174,7 @@ public:
     virtual DosError returnToHeldDirectory() = 0;
 
     // What the name (relative to the current directory, or a path) is.
-    virtual NameKind nameKind(std::string_view name) = 0;
+    virtual HostFileType hostFileType(std::string_view name) = 0;
 
     // Holds the open file for this program until the program ends, even
     // after its handle is closed; another program asking for it meanwhile is

@@ -26,7 +26,8 @@ DosError takenNameRefusal(std::uint8_t attribute);
 // A file opened for reading and writing that opens for reading only.
 bool opensReadOnly(std::uint8_t attribute);
 
-// What a host entry is, as far as the host says.
+// What a host entry is to the DOS view, as far as the host says: a link
+// stands for its target. Its attribute byte follows from it (entryAttribute).
 enum class EntryKind : std::uint8_t {
     Unknown,    // not said without a closer look (a link, or no type given)
     Directory,

@@ -132,12 +132,12 @@ DosResult<std::uint32_t> BufferedFile::length() {
 DosError BufferedFile::close() {
     if (file_.get() == host::NoHandle) return DosError::InvalidHandle;
     DosError error = flush();
-    auto keepFirst = [&error](DosError failure) {
+    auto noteFailure = [&error](DosError failure) {
         if (error == DosError::None) error = failure;
     };
-    if (written_) keepFirst(host::syncFile(file_.get()));
-    keepFirst(host::closeHandle(file_.release()));
-    if (!syncDirectory_.empty()) keepFirst(host::syncDirectory(syncDirectory_));
+    if (written_) noteFailure(host::syncFile(file_.get()));
+    noteFailure(host::closeHandle(file_.release()));
+    if (!syncDirectory_.empty()) noteFailure(host::syncDirectory(syncDirectory_));
     return error;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/dos/host_calls.h"
 
-// Whether a directory's kept names can be trusted, from its stamps alone.
+// Whether a directory's cached names can be trusted, from its stamps alone.
 
 namespace platform::host {
 namespace {

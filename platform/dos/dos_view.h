@@ -74,7 +74,7 @@ public:
 
     DosError holdCurrentDirectory() override;
     DosError returnToHeldDirectory() override;
-    NameKind nameKind(std::string_view name) override;
+    HostFileType hostFileType(std::string_view name) override;
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;
@@ -127,14 +127,14 @@ private:
     // the mask as far as the type the directory gives can tell.
     static void selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                               std::vector<dos::NameTable::Slot>& entries);
-    // `keepSlot`: the search goes on after its first match (find-first), so
-    // it is kept in a slot.
+    // `inTable`: the search goes on after its first match (find-first), so
+    // it is placed in a slot of the search table.
     DosError startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
-                         bool keepSlot);
+                         bool inTable);
     // find-next, with what the caller keeps from now on when given.
     DosError resumeSearch(SearchRecord& record, std::optional<SearchKeep> keep);
-    // `kept`: the search has a slot, to let go of at its end.
-    DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept);
+    // `inTable`: the search has a slot, to let go of at its end.
+    DosError continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool inTable);
     // An entry of an open directory as a stat sees it now: false when it is
     // gone or the mask does not admit it.
     static bool admittedNow(host::NativeHandle directory, const char* hostName, std::uint8_t mask, EntryDetails& details);

@@ -75,7 +75,7 @@ DosResult<FileHandle> DosView::openFile(std::string_view name) {
     return createIn(file.slot, file.directory, file.name.hostName);
 }
 
-// A new file, made exclusively; the kept names learn of it without reading
+// A new file, made exclusively; the cached names learn of it without reading
 // the directory again, unless another program changed it meanwhile.
 DosResult<FileHandle> DosView::createIn(std::size_t slot, const Directory& directory, const std::string& hostName) {
     host::OwnedHandle created;

@@ -25,12 +25,12 @@ DosError DosView::returnToHeldDirectory() {
     return DosError::None;
 }
 
-NameKind DosView::nameKind(std::string_view name) {
+HostFileType DosView::hostFileType(std::string_view name) {
     auto target = resolveTarget(name);
-    if (!target.ok()) return NameKind::None;
+    if (!target.ok()) return HostFileType::None;
     auto entry = findEntry(target.value.directory, target.value.name);
-    if (!entry.ok()) return NameKind::None;
-    return host::nameKindOf(host::joinHostPath(target.value.directory.hostPath, entry.value.hostName));
+    if (!entry.ok()) return HostFileType::None;
+    return host::fileTypeOf(host::joinHostPath(target.value.directory.hostPath, entry.value.hostName));
 }
 
 }  // namespace platform::dos

@@ -67,7 +67,7 @@ void DosView::selectEntries(const dos::NameTable& names, const dos::FcbName& pat
         std::uint8_t expected = expectedAttribute(names, slot);
         return expected == 0 || dos::admittedByMask(expected, mask);
     };
-    // A plain name is found directly, the names being kept in order; the
+    // A plain name is found directly, the names being held in DOS name order; the
     // stat tells whether the mask admits it.
     if (!dos::hasWildcards(std::string_view(pattern.data(), pattern.size()))) {
         dos::NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
@@ -104,7 +104,7 @@ bool DosView::fileExists(std::string_view name) {
 }
 
 DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, SearchKeep keep, SearchRecord& record,
-                              bool keepSlot) {
+                              bool inTable) {
     endSearch(record);
     auto target = resolveTarget(pattern);
     if (!target.ok()) return target.error;
@@ -124,7 +124,7 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
         if (dos::matchesPattern(dos::fcbName("."), *fcb)) source.dots.push_back(dotEntry(".", directory.details));
         if (dos::matchesPattern(dos::fcbName(".."), *fcb)) source.dots.push_back(dotEntry("..", directory.parentDetails));
     }
-    // A plain name is found directly, the names being kept in order; the
+    // A plain name is found directly, the names being held in DOS name order; the
     // stat tells whether the mask admits it.
     if (!plainName) {
         source.entries = source.names->presentOrder();
@@ -138,9 +138,9 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
     SearchState state;
     state.mask = mask;
     state.keep = keep;
-    if (!keepSlot) return continueSearch(state, source, record, false);
+    if (!inTable) return continueSearch(state, source, record, false);
 
-    auto [slot, generation] = searches_.keep(std::move(source));
+    auto [slot, generation] = searches_.place(std::move(source));
     state.slot = slot;
     state.generation = generation;
     return continueSearch(state, *searches_.find(slot, generation), record, true);
@@ -161,14 +161,14 @@ DosError DosView::resumeSearch(SearchRecord& record, std::optional<SearchKeep> k
     return continueSearch(*state, *source, record, true);
 }
 
-DosError DosView::continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool kept) {
+DosError DosView::continueSearch(SearchState state, const SearchSource& source, SearchRecord& record, bool inTable) {
     while (state.position < source.size()) {
         std::size_t position = state.position++;
         if (position < source.dots.size()) {
             const DotEntry& dot = source.dots[position];
             if (!isKept(dot.details.attribute, state.keep)) continue;
             fillRecord(dot.name, dot.details, record);
-            if (kept) storeSearch(state, record);
+            if (inTable) storeSearch(state, record);
             return DosError::None;
         }
         dos::NameTable::Slot slot = (*source.entries)[position - source.dots.size()];
@@ -184,10 +184,10 @@ DosError DosView::continueSearch(SearchState state, const SearchSource& source, 
         if (!admittedNow(source.directory.get(), names.hostName(slot), state.mask, details)) continue;
         if (!isKept(details.attribute, state.keep)) continue;
         fillRecord(names.dosName(slot), details, record);
-        if (kept) storeSearch(state, record);
+        if (inTable) storeSearch(state, record);
         return DosError::None;
     }
-    if (kept) searches_.release(state.slot, state.generation);
+    if (inTable) searches_.release(state.slot, state.generation);
     endSearch(record);
     return DosError::NoMoreFiles;
 }

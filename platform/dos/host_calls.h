@@ -122,7 +122,7 @@ DosError statEntryPath(const std::string& path, EntryStatus& status);
 DosError statPath(const std::string& path, EntryStatus& status);
 
 // What the host keeps under the path, a symbolic link not followed.
-NameKind nameKindOf(const std::string& path);
+HostFileType fileTypeOf(const std::string& path);
 
 // A name inside a host directory: both hosts give paths with '/' between
 // names inside the DOS view, so the join is the same for both.

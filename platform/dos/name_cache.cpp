@@ -168,7 +168,7 @@ void NameCache::learn(const std::string& hostDirectory, std::string_view dosName
 template <class Find>
 DosResult<ListedEntry> NameCache::findBy(const std::string& hostDirectory, Find find) {
     Directory& directory = directories_[hostDirectory];
-    // A name the kept names hold still stands for its entry while that entry
+    // A name the cached names hold still stands for its entry while that entry
     // is there: a name once given is never given to another entry that
     // appears beside it. Only a name they lack needs a look at the directory.
     if (directory.read) {

@@ -11,7 +11,7 @@
 #include "platform/dos/host_calls.h"
 
 // The DOS view of host directories: each entry's one DOS name, unique in its
-// directory and kept for the run, and what a stat of it says in DOS terms.
+// directory and cached for the run, and what a stat of it says in DOS terms.
 
 namespace platform::dos {
 
@@ -34,7 +34,7 @@ struct ListedEntry {
 
 class NameCache {
 public:
-    // The names of the directory as it is now: the kept ones, read again
+    // The names of the directory as it is now: the cached ones, read again
     // when the directory changed since. `directory` is left open on it, for
     // a search to stat its entries by.
     DosResult<const dos::NameTable*> names(const std::string& hostDirectory, host::OwnedHandle& directory);
@@ -54,10 +54,10 @@ public:
     // a search for it finds it. Elsewhere nothing to do.
     void learn(const std::string& hostDirectory, std::string_view dosName);
 
-    // Our own changes, written into the kept names instead of reading the
+    // Our own changes, written into the cached names instead of reading the
     // directory again (which would make a program that makes n files read
     // n directories of up to n names). inStep, asked just before the change,
-    // says whether the kept names show the directory as it is: when another
+    // says whether the cached names show the directory as it is: when another
     // program changed it since, the change reads it again as invalidate does.
     bool inStep(const std::string& hostDirectory);
     void added(const std::string& hostDirectory, std::string_view hostName, bool inStep);

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::uint8_t EveryEntry = AnyFileMask | AttrDirectory;
 constexpr std::uint64_t LargestFile = 0xFFFFFFFFull;  // a DOS file's length is 32 bits
-// What the rehearsal keeps of written bytes in memory, for all files together.
-constexpr std::uint64_t KeptBytesLimit = 64ull * 1024 * 1024;
+// What the rehearsal copies of written bytes into memory, for all files together.
+constexpr std::uint64_t CopiedBytesLimit = 64ull * 1024 * 1024;
 constexpr FileHandle FirstHandle = DosView::FirstHandle;
 
 std::string_view lastPartOf(std::string_view name) {
@@ -314,7 +314,7 @@ DosResult<std::uint32_t> RehearsalView::readAt(FileHandle handle, std::uint32_t 
     std::uint32_t length = end > position ? static_cast<std::uint32_t>(end - position) : 0;
     char* bytes = static_cast<char*>(buffer);
     std::memset(bytes, 0, length);
-    if (!shadow.written.empty() && !shadow.keptAll)
+    if (!shadow.written.empty() && !shadow.copiedAll)
         return {0, refuse(DosError::DeviceIoError, "the check kept no copy of what it wrote there", true)};
     if (open->real != 0 && length > 0) {
         auto read = view_->readAt(open->real, position, bytes, length);
@@ -349,14 +349,14 @@ DosError RehearsalView::writeAt(FileHandle handle, std::uint32_t position, const
         }
         shadow.length = end;
     }
-    if (shadow.keptAll && keptBytes_ + count <= KeptBytesLimit) {
+    if (shadow.copiedAll && copiedBytes_ + count <= CopiedBytesLimit) {
         shadow.written.push_back({position, std::string(static_cast<const char*>(data), count)});
-        keptBytes_ += count;
-    } else if (shadow.keptAll) {
-        shadow.keptAll = false;
-        for (const Extent& extent : shadow.written) keptBytes_ -= extent.bytes.size();
+        copiedBytes_ += count;
+    } else if (shadow.copiedAll) {
+        shadow.copiedAll = false;
+        for (const Extent& extent : shadow.written) copiedBytes_ -= extent.bytes.size();
         shadow.written.clear();
-        shadow.written.push_back({});  // written, but not kept
+        shadow.written.push_back({});  // written, but not copied
     }
     return refused == DosError::None ? refused : refuse(refused, why, true);
 }

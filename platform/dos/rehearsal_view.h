@@ -80,7 +80,7 @@ public:
     }
     DosError holdCurrentDirectory() override { return view_->holdCurrentDirectory(); }
     DosError returnToHeldDirectory() override { return view_->returnToHeldDirectory(); }
-    NameKind nameKind(std::string_view name) override { return view_->nameKind(name); }
+    HostFileType hostFileType(std::string_view name) override { return view_->hostFileType(name); }
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;
@@ -90,7 +90,7 @@ public:
     DosResult<FileStamp> fileStamp(FileHandle file) override;
 
 private:
-    // Bytes written at a position, kept to be read back.
+    // Bytes written at a position, copied to be read back.
     struct Extent {
         std::uint64_t at = 0;
         std::string bytes;
@@ -106,7 +106,7 @@ private:
         std::uint64_t allocated = 0;
         std::uint64_t links = 1;
         std::vector<Extent> written;
-        bool keptAll = true;  // false once its writes outgrew what is kept in memory
+        bool copiedAll = true;  // false once its writes outgrew what is copied into memory
     };
     // A name's host directory and the key of its shadow.
     struct Place {
@@ -135,7 +135,7 @@ private:
     std::map<std::string, Shadow> shadows_;
     std::array<Open, 15> opens_;
     RoomLedger room_;
-    std::uint64_t keptBytes_ = 0;
+    std::uint64_t copiedBytes_ = 0;
     Refusal last_;
     std::set<std::string> unasked_;
 };

@@ -43,7 +43,7 @@ std::optional<SearchState> loadSearch(const SearchRecord& record) {
 
 void endSearch(SearchRecord& record) { record.reserved[MarkAt] = 0; }
 
-std::pair<std::uint8_t, std::uint16_t> SearchTable::keep(SearchSource source) {
+std::pair<std::uint8_t, std::uint16_t> SearchTable::place(SearchSource source) {
     std::size_t chosen = next_;
     for (std::size_t k = 0; k < Slots; ++k) {
         std::size_t i = (next_ + k) % Slots;

@@ -12,7 +12,7 @@
 
 // Directory searches in progress. A search lives in its SearchRecord, as under
 // MS-DOS: the record's platform bytes hold the attribute mask, the position
-// and the number of a slot here that keeps the listing the search started
+// and the number of a slot here that holds the listing the search started
 // with. Drive selections, directory changes and other searches in between
 // leave it alone.
 
@@ -54,12 +54,12 @@ void endSearch(SearchRecord& record);
 
 class SearchTable {
 public:
-    // Searches kept at once; starting one more lets go of the oldest, whose
+    // Searches placed at once; starting one more lets go of the oldest, whose
     // record then reads as ended.
     static constexpr std::size_t Slots = 16;
 
     // A free slot, or the oldest one; gives its number and new generation.
-    std::pair<std::uint8_t, std::uint16_t> keep(SearchSource source);
+    std::pair<std::uint8_t, std::uint16_t> place(SearchSource source);
     const SearchSource* find(std::uint8_t slot, std::uint16_t generation) const;
     void release(std::uint8_t slot, std::uint16_t generation);
 

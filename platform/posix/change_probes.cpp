@@ -110,7 +110,7 @@ DosError roomOf(const std::string& directory, HostRoom& room) {
     struct statvfs disk {};
     struct stat folder {};
     if (statvfs(directory.c_str(), &disk) != 0 || stat(directory.c_str(), &folder) != 0)
-        return posix::dosErrorFromErrno(errno);
+        return posix::lastError();
     // Root may fill the blocks kept back for it; others only the rest.
     bool root = geteuid() == 0;
     room.device = folder.st_dev;
@@ -123,7 +123,7 @@ DosError roomOf(const std::string& directory, HostRoom& room) {
 
 DosError fileUseOf(const std::string& path, HostFileUse& use) {
     struct stat file {};
-    if (stat(path.c_str(), &file) != 0) return posix::dosErrorFromErrno(errno);
+    if (stat(path.c_str(), &file) != 0) return posix::lastError();
     use.device = file.st_dev;
     use.allocated = static_cast<std::uint64_t>(file.st_blocks) * 512;
     use.links = file.st_nlink;
@@ -131,17 +131,5 @@ DosError fileUseOf(const std::string& path, HostFileUse& use) {
 }
 
 std::vector<std::string> unaskedQuestions() { return {}; }
-
-LockHolder lockHolderOf(NativeHandle file) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(static_cast<int>(file), F_OFD_GETLK, &lock) != 0)
-        return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS ? LockHolder::NoLocking
-                                                                                             : LockHolder::Nobody;
-    if (lock.l_type == F_WRLCK) return LockHolder::Writer;
-    if (lock.l_type == F_RDLCK) return LockHolder::Readers;
-    return LockHolder::Nobody;
-}
 
 }  // namespace platform::host

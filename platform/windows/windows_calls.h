@@ -11,8 +11,8 @@
 #include "platform/dos_error.h"
 
 // What the Windows host calls share: the one place where a Windows error
-// becomes a DOS error kind, and the paths and times between the DOS view's
-// forms (UTF-8 with '/' between names, Unix seconds) and Windows' own.
+// becomes a DOS error kind, handles, and the paths and times between the DOS
+// view's forms (UTF-8 with '/' between names, Unix seconds) and Windows' own.
 
 namespace platform::windows {
 
@@ -63,5 +63,17 @@ std::string eachDriveOnItsRoot(DWORD logicalDrives);
 
 inline HANDLE handleOf(host::NativeHandle handle) { return reinterpret_cast<HANDLE>(handle); }
 inline host::NativeHandle nativeOf(HANDLE handle) { return reinterpret_cast<host::NativeHandle>(handle); }
+
+// A handle a call gave back, handed to `owner`; a failed one is the error
+// GetLastError holds.
+inline DosError opened(HANDLE handle, host::OwnedHandle& owner) {
+    if (handle == INVALID_HANDLE_VALUE) return lastError();
+    owner = host::OwnedHandle(nativeOf(handle));
+    return DosError::None;
+}
+
+// Other programs may read, write, rename and delete a file we hold open, as
+// they may on Linux; a program that wants it alone says so itself.
+inline constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace platform::windows

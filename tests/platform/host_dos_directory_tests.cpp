@@ -204,7 +204,7 @@ TEST(HostDosDrives, HeldDirectoryFoundAgain) {
 
 #ifndef _WIN32
 // Fifos and symbolic links, which a Windows directory does not hold.
-TEST(HostDosFiles, NameKinds) {
+TEST(HostDosFiles, HostFileTypes) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "file.txt", "x");
@@ -215,13 +215,13 @@ TEST(HostDosFiles, NameKinds) {
     ASSERT_NE(dos, nullptr);
     struct Case {
         const char* name;
-        platform::NameKind kind;
+        platform::HostFileType kind;
     } cases[] = {
-        {"FILE.TXT", platform::NameKind::RegularFile}, {"file.txt", platform::NameKind::RegularFile},
-        {"DIR", platform::NameKind::Directory},        {"LINK", platform::NameKind::SymbolicLink},
-        {"FIFO", platform::NameKind::Fifo},            {"NONE", platform::NameKind::None},
-        {"C:\\DIR\\NONE", platform::NameKind::None},   {"Q:\\FILE.TXT", platform::NameKind::None},
+        {"FILE.TXT", platform::HostFileType::RegularFile}, {"file.txt", platform::HostFileType::RegularFile},
+        {"DIR", platform::HostFileType::Directory},        {"LINK", platform::HostFileType::SymbolicLink},
+        {"FIFO", platform::HostFileType::Fifo},            {"NONE", platform::HostFileType::None},
+        {"C:\\DIR\\NONE", platform::HostFileType::None},   {"Q:\\FILE.TXT", platform::HostFileType::None},
     };
-    for (const auto& c : cases) EXPECT_EQ(dos->nameKind(c.name), c.kind) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(dos->hostFileType(c.name), c.kind) << c.name;
 }
 #endif

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 
-#include "platform/posix/posix_calls.h"
+#include "platform/dos/host_calls.h"
 #include "tests/support/temp_drives.h"
 
-using namespace platform::posix;
+using namespace platform::host;
 using platform::DosError;
 
-TEST(PosixCalls, CreateAndRenameNeverTakeAnExistingName) {
+TEST(LinuxHostCalls, CreateAndRenameNeverTakeAnExistingName) {
     TempDrives drives;
     drives.addDrive('C');
     drives.makeFile('C', "target.dat", "keep me");
@@ -17,36 +16,40 @@ TEST(PosixCalls, CreateAndRenameNeverTakeAnExistingName) {
     drives.makeSymlink('C', "dangling.dat", drives.path('C', "made-through-link"));
     struct Case {
         const char* name;
-        int error;
+        DosError error;
     } cases[] = {
-        {"target.dat", EEXIST}, {"link.dat", EEXIST}, {"dangling.dat", EEXIST}, {"fresh.dat", 0},
+        {"target.dat", DosError::FileExists},
+        {"link.dat", DosError::FileExists},
+        {"dangling.dat", DosError::FileExists},
+        {"fresh.dat", DosError::None},
     };
     for (const auto& c : cases) {
-        int descriptor = -1;
-        EXPECT_EQ(createNewFile(drives.path('C', c.name), descriptor), c.error) << c.name;
-        if (descriptor >= 0) closeDescriptor(descriptor);
-        EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', c.name)), c.error == 0 ? EEXIST : c.error)
+        OwnedHandle file;
+        EXPECT_EQ(createNewFile(drives.path('C', c.name), file), c.error) << c.name;
+        EXPECT_EQ(file.get() != NoHandle, c.error == DosError::None) << c.name;
+        file = OwnedHandle();
+        EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', c.name)), DosError::FileExists)
             << c.name;
     }
     EXPECT_EQ(drives.readFile('C', "target.dat"), "keep me");
     EXPECT_EQ(drives.readFile('C', "source.dat"), "source");
     EXPECT_FALSE(drives.readFile('C', "made-through-link").has_value());
-    EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', "moved.dat")), 0);
+    EXPECT_EQ(renameNoReplace(drives.path('C', "source.dat"), drives.path('C', "moved.dat")), DosError::None);
     EXPECT_EQ(drives.readFile('C', "moved.dat"), "source");
 }
 
-TEST(PosixCalls, FreshDirectoryStampIsNeverSettled) {
+TEST(LinuxHostCalls, FreshDirectoryStampIsNeverSettled) {
     // A directory just made, or just changed, is never settled, even with its
     // modification time set far back: its change time is now.
     TempDrives drives;
     drives.addDrive('C');
     drives.makeDirectory('C', "old", 1000000000);
-    Descriptor directory;
-    ASSERT_EQ(openDirectory(drives.path('C', "old"), directory), 0);
+    OwnedHandle directory;
+    ASSERT_EQ(openDirectory(drives.path('C', "old"), directory), DosError::None);
     DirectoryStamp made;
-    ASSERT_EQ(stampOf(directory.get(), made), 0);
+    ASSERT_EQ(stampOf(directory.get(), made), DosError::None);
     EXPECT_FALSE(stampIsSettled(made));
     EXPECT_EQ(made.modified.seconds, 1000000000);
     drives.makeFile('C', "file.txt");
-    EXPECT_EQ(openDirectory(drives.path('C', "file.txt"), directory), ENOTDIR);
+    EXPECT_EQ(openDirectory(drives.path('C', "file.txt"), directory), DosError::PathNotFound);
 }

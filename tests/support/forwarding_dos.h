@@ -55,7 +55,7 @@ public:
     }
     platform::DosError holdCurrentDirectory() override { return inner_.holdCurrentDirectory(); }
     platform::DosError returnToHeldDirectory() override { return inner_.returnToHeldDirectory(); }
-    platform::NameKind nameKind(std::string_view name) override { return inner_.nameKind(name); }
+    platform::HostFileType hostFileType(std::string_view name) override { return inner_.hostFileType(name); }
     platform::DosError lockFile(platform::FileHandle file) override { return inner_.lockFile(file); }
     platform::LockHolder lockHolder(platform::FileHandle file) override { return inner_.lockHolder(file); }
     platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override {

@@ -7,26 +7,17 @@
 
 #include "platform/windows/windows_calls.h"
 
-// The DOS view's host calls on Windows, with the wide-character API: paths
-// are UTF-8 with '/' between names, which the wide calls take as they are,
-// and native handles are HANDLEs.
+// The DOS view's host calls on Windows for directories, their entries and
+// paths, with the wide-character API: paths are UTF-8 with '/' between
+// names, which the wide calls take as they are.
 
 namespace platform::host {
 namespace {
 
 using windows::handleOf;
 using windows::lastError;
-using windows::nativeOf;
-
-// Other programs may read, write, rename and delete a file we hold open, as
-// they may on Linux; a program that wants it alone says so itself.
-constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-DosError opened(HANDLE handle, OwnedHandle& owner) {
-    if (handle == INVALID_HANDLE_VALUE) return lastError();
-    owner = OwnedHandle(nativeOf(handle));
-    return DosError::None;
-}
+using windows::opened;
+using windows::ShareAll;
 
 // A file or directory opened only to be looked at: attribute access takes no
 // share, so even a file another program holds alone opens.
@@ -38,9 +29,9 @@ DosError openToLookAt(const std::string& path, OwnedHandle& handle) {
                   handle);
 }
 
-// Keeps `handle` as `directory` when it leads to a directory. A file where
+// Takes `handle` as `directory` when it leads to a directory. A file where
 // a directory is wanted is "Path not found", as a path through a file is on Linux.
-DosError keepDirectory(OwnedHandle& handle, OwnedHandle& directory) {
+DosError takeDirectory(OwnedHandle& handle, OwnedHandle& directory) {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handleOf(handle.get()), &information)) return lastError();
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return DosError::PathNotFound;
@@ -71,22 +62,7 @@ DosError statWide(const std::wstring& path, EntryStatus& status) {
     return DosError::None;
 }
 
-OVERLAPPED at(std::uint64_t position) {
-    OVERLAPPED overlapped{};
-    overlapped.Offset = static_cast<DWORD>(position);
-    overlapped.OffsetHigh = static_cast<DWORD>(position >> 32);
-    return overlapped;
-}
-
-// The most one ReadFile or WriteFile is asked for.
-constexpr std::size_t LargestStep = 1u << 30;
-
 }  // namespace
-
-DosError closeHandle(NativeHandle handle) {
-    // After CloseHandle fails the handle is gone all the same; only the error is worth keeping.
-    return CloseHandle(handleOf(handle)) ? DosError::None : lastError();
-}
 
 DosError openDirectory(const std::string& path, OwnedHandle& directory) {
     std::wstring wide;
@@ -96,7 +72,7 @@ DosError openDirectory(const std::string& path, OwnedHandle& directory) {
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
                             handle);
     if (error != DosError::None) return error;
-    return keepDirectory(handle, directory);
+    return takeDirectory(handle, directory);
 }
 
 namespace {
@@ -104,21 +80,21 @@ namespace {
 // FAT and exFAT leave a directory's times alone when its entries change.
 // Asked once for each volume (by its serial number): a directory is stamped
 // at every look.
-bool keepsDirectoryTimes(HANDLE directory, DWORD volume) {
+bool updatesDirectoryTimes(HANDLE directory, DWORD volume) {
     struct Known {
         DWORD volume;
-        bool keeps;
+        bool updates;
     };
     static std::vector<Known> known;
     for (const Known& k : known)
-        if (k.volume == volume) return k.keeps;
+        if (k.volume == volume) return k.updates;
     wchar_t fileSystem[MAX_PATH + 1]{};
     if (!GetVolumeInformationByHandleW(directory, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH + 1))
         return true;
     std::wstring_view name = fileSystem;
-    bool keeps = name.substr(0, 3) != L"FAT" && name != L"exFAT";
-    known.push_back({volume, keeps});
-    return keeps;
+    bool updates = name.substr(0, 3) != L"FAT" && name != L"exFAT";
+    known.push_back({volume, updates});
+    return updates;
 }
 
 }  // namespace
@@ -138,7 +114,7 @@ DosError stampOf(NativeHandle directory, DirectoryStamp& stamp) {
     stamp.size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     // Times that never change show nothing: stamped as taken now, the
     // directory is read again at each look, as an unsettled one is.
-    if (!keepsDirectoryTimes(handleOf(directory), information.dwVolumeSerialNumber))
+    if (!updatesDirectoryTimes(handleOf(directory), information.dwVolumeSerialNumber))
         stamp.modified = stamp.changed = stamp.takenAt;
     return DosError::None;
 }
@@ -216,14 +192,14 @@ DosError statPath(const std::string& path, EntryStatus& status) {
     return DosError::None;
 }
 
-NameKind nameKindOf(const std::string& path) {
+HostFileType fileTypeOf(const std::string& path) {
     std::wstring wide;
-    if (!windows::widePath(path, wide)) return NameKind::None;
+    if (!windows::widePath(path, wide)) return HostFileType::None;
     DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return NameKind::None;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameKind::SymbolicLink;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return NameKind::Directory;
-    return NameKind::RegularFile;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return HostFileType::None;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return HostFileType::SymbolicLink;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostFileType::Directory;
+    return HostFileType::RegularFile;
 }
 
 std::string hostPathAsGiven(std::string_view path) {
@@ -248,95 +224,6 @@ DosError canonicalPath(const std::string& path, std::string& resolved) {
 
 bool brokenDownLocal(std::time_t when, std::tm& local) { return localtime_s(&local, &when) == 0; }
 
-DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
-    std::wstring wide;
-    if (!windows::widePath(path, wide)) return DosError::BadFileName;
-    OwnedHandle handle;
-    // A directory refuses an open without backup semantics: the access error.
-    DosError error = opened(CreateFileW(wide.c_str(), GENERIC_READ | (writable ? GENERIC_WRITE : 0), ShareAll, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                            handle);
-    if (error != DosError::None) return error;
-    // A device (CON, COM1, a pipe) is no file to read or convert.
-    if (GetFileType(handleOf(handle.get())) != FILE_TYPE_DISK) return DosError::AccessDenied;
-    file = std::move(handle);
-    return DosError::None;
-}
-
-DosError createNewFile(const std::string& path, OwnedHandle& file) {
-    std::wstring wide;
-    if (!windows::widePath(path, wide)) return DosError::BadFileName;
-    // CREATE_NEW fails on any entry under the name, a link included.
-    return opened(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr),
-                  file);
-}
-
-DosError readFully(NativeHandle file, std::uint64_t position, void* buffer, std::size_t count, std::size_t& got) {
-    got = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (got < count) {
-        OVERLAPPED overlapped = at(position + got);
-        DWORD read = 0;
-        DWORD step = static_cast<DWORD>(std::min(count - got, LargestStep));
-        if (!ReadFile(handleOf(file), bytes + got, step, &read, &overlapped)) {
-            if (GetLastError() == ERROR_HANDLE_EOF) break;
-            return lastError();
-        }
-        if (read == 0) break;
-        got += read;
-    }
-    return DosError::None;
-}
-
-DosError writeFully(NativeHandle file, std::uint64_t position, const void* data, std::size_t count) {
-    std::size_t done = 0;
-    const auto* bytes = static_cast<const char*>(data);
-    while (done < count) {
-        OVERLAPPED overlapped = at(position + done);
-        DWORD written = 0;
-        DWORD step = static_cast<DWORD>(std::min(count - done, LargestStep));
-        if (!WriteFile(handleOf(file), bytes + done, step, &written, &overlapped)) return lastError();
-        if (written == 0) return DosError::DiskFull;
-        done += written;
-    }
-    return DosError::None;
-}
-
-DosError fileSize(NativeHandle file, std::uint64_t& size) {
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(handleOf(file), &length)) return lastError();
-    size = static_cast<std::uint64_t>(length.QuadPart);
-    return DosError::None;
-}
-
-DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(handleOf(file), &information)) return lastError();
-    auto wide = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
-    stamp.device = information.dwVolumeSerialNumber;
-    stamp.number = wide(information.nFileIndexHigh, information.nFileIndexLow);
-    stamp.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
-    // Its 100-nanosecond ticks as they are; Windows keeps no separate status change time.
-    stamp.modified = static_cast<std::int64_t>(
-        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
-    stamp.changed = stamp.modified;
-    return DosError::None;
-}
-
-// Windows' cache writes behind by itself and offers no call to start a range early.
-void startWriteBack(NativeHandle, std::uint64_t, std::uint64_t) {}
-
-DosError syncFile(NativeHandle file) {
-    if (FlushFileBuffers(handleOf(file))) return DosError::None;
-    // A device that keeps no cache has nothing to flush.
-    return GetLastError() == ERROR_INVALID_FUNCTION ? DosError::None : lastError();
-}
-
-// NTFS and FAT write a directory's entries with the file's own metadata,
-// which FlushFileBuffers of the file covers; there is nothing to sync apart.
-DosError syncDirectory(const std::string&) { return DosError::None; }
-
 DosError renameNoReplace(const std::string& from, const std::string& to) {
     std::wstring wideFrom;
     std::wstring wideTo;
@@ -356,7 +243,7 @@ DosError holdDirectory(const std::string& path, OwnedHandle& directory) {
     OwnedHandle handle;
     DosError error = openToLookAt(path, handle);
     if (error != DosError::None) return error;
-    return keepDirectory(handle, directory);
+    return takeDirectory(handle, directory);
 }
 
 namespace {
@@ -381,70 +268,6 @@ DosError currentPathOf(NativeHandle directory, std::string& path) {
         return DosError::FileNotFound;
     path = std::move(found);
     return DosError::None;
-}
-
-namespace {
-
-// Windows' locks bar reads and writes of the range they cover, even through
-// the locker's own other handles. The lock therefore covers one byte far
-// beyond any data: it conflicts with every other such lock, as a lock of
-// the whole file would, and bars no read or write of the file.
-constexpr DWORD LockOffsetHigh = 0x7FFFFFFF;
-constexpr DWORD LockOffsetLow = 0xFFFFFFFE;
-
-}  // namespace
-
-DosError lockWholeFile(NativeHandle file, bool exclusive) {
-    OVERLAPPED overlapped{};
-    overlapped.Offset = LockOffsetLow;
-    overlapped.OffsetHigh = LockOffsetHigh;
-    DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (LockFileEx(handleOf(file), flags, 0, 1, 0, &overlapped)) return DosError::None;
-    return lastError();
-}
-
-LockHolder lockHolderOf(NativeHandle file) {
-    OVERLAPPED overlapped{};
-    overlapped.Offset = LockOffsetLow;
-    overlapped.OffsetHigh = LockOffsetHigh;
-    // Windows does not say who holds a lock: a shared one that can be taken
-    // (and is let go at once) shows that only readers hold it.
-    if (LockFileEx(handleOf(file), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &overlapped)) {
-        UnlockFileEx(handleOf(file), 0, 1, 0, &overlapped);
-        return LockHolder::Readers;
-    }
-    DWORD error = GetLastError();
-    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return LockHolder::NoLocking;
-    return LockHolder::Writer;
-}
-
-DosError duplicateHandle(NativeHandle file, OwnedHandle& copy) {
-    HANDLE duplicate = INVALID_HANDLE_VALUE;
-    HANDLE process = GetCurrentProcess();
-    if (!DuplicateHandle(process, handleOf(file), process, &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        return lastError();
-    copy = OwnedHandle(nativeOf(duplicate));
-    return DosError::None;
-}
-
-DosError reserveFileSpace(NativeHandle file, std::uint64_t length) {
-    std::uint64_t size = 0;
-    DosError error = fileSize(file, size);
-    if (error != DosError::None) return error;
-    // An allocation below the end of the file would cut it short.
-    if (length <= size) return DosError::None;
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
-    return SetFileInformationByHandle(handleOf(file), FileAllocationInfo, &allocation, sizeof allocation)
-               ? DosError::None
-               : lastError();
-}
-
-DosError truncateFile(NativeHandle file, std::uint64_t length) {
-    FILE_END_OF_FILE_INFO end{};
-    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
-    return SetFileInformationByHandle(handleOf(file), FileEndOfFileInfo, &end, sizeof end) ? DosError::None
-                                                                                           : lastError();
 }
 
 namespace {

@@ -1,0 +1,164 @@
+#include "platform/dos/host_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/posix_calls.h"
+
+// The DOS view's host calls on Linux for open files: opening, reading,
+// writing, making durable, locking and sizing them. Native handles are
+// descriptors.
+
+namespace platform::host {
+namespace {
+
+using posix::descriptorOf;
+using posix::dosErrorFromErrno;
+using posix::lastError;
+using posix::opened;
+
+// Some file systems cannot sync at all; what they hold is as safe as it gets there.
+DosError synced(int result) {
+    if (result == 0 || errno == EINVAL || errno == EROFS) return DosError::None;
+    return lastError();
+}
+
+}  // namespace
+
+DosError closeHandle(NativeHandle handle) {
+    // After close fails the descriptor is gone all the same; only the error is worth keeping.
+    return close(descriptorOf(handle)) == 0 || errno == EINTR ? DosError::None : lastError();
+}
+
+DosError openRegularFile(const std::string& path, bool writable, OwnedHandle& file) {
+    // Non-blocking for the open only: a fifo never holds it up.
+    OwnedHandle handle;
+    DosError error = opened(open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK), handle);
+    if (error != DosError::None) return error;
+    int descriptor = descriptorOf(handle.get());
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) return lastError();
+    // A directory, a fifo or a device is no file to read or convert.
+    if (!S_ISREG(status.st_mode)) return dosErrorFromErrno(S_ISDIR(status.st_mode) ? EISDIR : EACCES);
+    if (fcntl(descriptor, F_SETFL, 0) != 0) return lastError();
+    file = std::move(handle);
+    return DosError::None;
+}
+
+DosError createNewFile(const std::string& path, OwnedHandle& file) {
+    // O_EXCL with O_NOFOLLOW: never an existing entry, a link planted under the name included.
+    return opened(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666), file);
+}
+
+DosError readFully(NativeHandle file, std::uint64_t position, void* buffer, std::size_t count, std::size_t& got) {
+    got = 0;
+    auto* bytes = static_cast<char*>(buffer);
+    while (got < count) {
+        ssize_t n = pread(descriptorOf(file), bytes + got, count - got, static_cast<off_t>(position + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return DosError::None;
+}
+
+DosError writeFully(NativeHandle file, std::uint64_t position, const void* data, std::size_t count) {
+    std::size_t done = 0;
+    const auto* bytes = static_cast<const char*>(data);
+    while (done < count) {
+        ssize_t n = pwrite(descriptorOf(file), bytes + done, count - done, static_cast<off_t>(position + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return lastError();
+        }
+        if (n == 0) return dosErrorFromErrno(ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+    return DosError::None;
+}
+
+DosError fileSize(NativeHandle file, std::uint64_t& size) {
+    struct stat status {};
+    if (fstat(descriptorOf(file), &status) != 0) return lastError();
+    size = static_cast<std::uint64_t>(status.st_size);
+    return DosError::None;
+}
+
+DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
+    struct stat status {};
+    if (fstat(descriptorOf(file), &status) != 0) return lastError();
+    auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.number = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = nanoseconds(status.st_mtim);
+    stamp.changed = nanoseconds(status.st_ctim);
+    return DosError::None;
+}
+
+void startWriteBack(NativeHandle file, std::uint64_t position, std::uint64_t count) {
+    sync_file_range(descriptorOf(file), static_cast<off_t>(position), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+}
+
+// The data and what it takes to read it back (size, blocks), not the times:
+// an overwrite in place then costs one write of the data, not a journal commit.
+DosError syncFile(NativeHandle file) { return synced(fdatasync(descriptorOf(file))); }
+
+DosError syncDirectory(const std::string& path) {
+    int descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // One this process may write but not read (mode 333) cannot be opened to
+    // sync: its entries reach the disk with the file system's own write-back.
+    if (descriptor < 0) return errno == EACCES ? DosError::None : lastError();
+    OwnedHandle directory(descriptor);
+    return synced(fsync(descriptor));
+}
+
+DosError lockWholeFile(NativeHandle file, bool exclusive) {
+    // An open file description lock: it goes with the last descriptor of that open.
+    struct flock lock {};
+    lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptorOf(file), F_OFD_SETLK, &lock) == 0) return DosError::None;
+    return errno == EAGAIN ? dosErrorFromErrno(EACCES) : lastError();
+}
+
+LockHolder lockHolderOf(NativeHandle file) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(descriptorOf(file), F_OFD_GETLK, &lock) != 0)
+        return errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS ? LockHolder::NoLocking
+                                                                                             : LockHolder::Nobody;
+    if (lock.l_type == F_WRLCK) return LockHolder::Writer;
+    if (lock.l_type == F_RDLCK) return LockHolder::Readers;
+    return LockHolder::Nobody;
+}
+
+DosError duplicateHandle(NativeHandle file, OwnedHandle& copy) {
+    return opened(fcntl(descriptorOf(file), F_DUPFD_CLOEXEC, 0), copy);
+}
+
+DosError reserveFileSpace(NativeHandle file, std::uint64_t length) {
+    if (length == 0) return DosError::None;
+    // fallocate itself, not posix_fallocate: where the file system cannot
+    // reserve, the library would write the whole length instead.
+    for (;;) {
+        if (fallocate(descriptorOf(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)) == 0)
+            return DosError::None;
+        if (errno != EINTR) return lastError();
+    }
+}
+
+DosError truncateFile(NativeHandle file, std::uint64_t length) {
+    return ftruncate(descriptorOf(file), static_cast<off_t>(length)) == 0 ? DosError::None : lastError();
+}
+
+}  // namespace platform::host
