@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "platform/dos/host_calls.h"
 #include "tests/support/temp_drives.h"
 
