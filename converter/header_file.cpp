@@ -42,20 +42,29 @@ constexpr std::uint32_t BatchRecords = 512;
 // is not to be expected in any number of runs.
 class RecordDigest {
 public:
+    // Eight words at a time, each into a lane of its own, so that the
+    // multiplications do not wait for each other.
     void add(const char* bytes, std::size_t count) {
-        constexpr std::uint64_t Prime = 0x100000001b3;
         std::size_t at = 0;
-        for (; at + 8 <= count; at += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes + at, 8);
-            value_ = std::rotl((value_ ^ word) * Prime, 29);
+        for (; at + sizeof lanes_ <= count; at += sizeof lanes_) {
+            std::uint64_t words[Lanes];
+            std::memcpy(words, bytes + at, sizeof words);
+            for (int lane = 0; lane < Lanes; ++lane) lanes_[lane] = mixed(lanes_[lane], words[lane]);
         }
-        for (; at < count; ++at) value_ = (value_ ^ static_cast<unsigned char>(bytes[at])) * Prime;
+        for (; at < count; ++at) lanes_[0] = mixed(lanes_[0], static_cast<unsigned char>(bytes[at]));
     }
-    std::uint64_t value() const { return value_; }
+    std::uint64_t value() const {
+        std::uint64_t value = 0;
+        for (std::uint64_t lane : lanes_) value = mixed(value, lane);
+        return value;
+    }
 
 private:
-    std::uint64_t value_ = 0xcbf29ce484222325;
+    static constexpr int Lanes = 8;
+    static std::uint64_t mixed(std::uint64_t value, std::uint64_t word) {
+        return std::rotl((value ^ word) * 0x100000001b3, 29);
+    }
+    std::uint64_t lanes_[Lanes] = {1, 2, 3, 4, 5, 6, 7, 8};
 };
 
 // Records first..first+records-1 of the header file; what lies past the end
