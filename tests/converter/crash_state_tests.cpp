@@ -32,7 +32,7 @@
 // after it, a directory change once its directory was. Of the rest, any
 // subset of the data writes may be on disk, and any prefix, in their order,
 // of the directory changes. Set MORVEL_CRASH_AREAS to add that many more
-// areas, the first of them large enough to be written in several steps.
+// areas.
 
 namespace {
 
@@ -219,16 +219,16 @@ Files installationFiles() {
         {"MORVEL/DATA/LOCAL.H$$", std::string(300, 'w')},  // leftovers of an earlier attempt
         {"MORVEL/DATA/LOCAL.BAK", B::headerBytes(160, 3)},
         {"MORVEL/DATA/EMPTY.HDR", ""},
+        // Past 512 records the copy writes in several steps between syncs.
+        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * 1100, 4)},
     };
     std::string areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL") +
-                        B::areaRecord("Empty", "EMPTY");
+                        B::areaRecord("Empty", "EMPTY") + B::areaRecord("Large", "LARGE");
     const char* more = std::getenv("MORVEL_CRASH_AREAS");
     for (int n = 1; more != nullptr && n <= std::atoi(more); ++n) {
         std::string base = "A" + std::to_string(n);
         areas += B::areaRecord("Area " + std::to_string(n), base);
-        // Past 512 records the copy writes in several steps between syncs.
-        std::size_t records = n == 1 ? 1300 : static_cast<std::size_t>(n % 7 + 1);
-        files["MORVEL/DATA/" + base + ".HDR"] = B::headerBytes(160 * records, n + 10);
+        files["MORVEL/DATA/" + base + ".HDR"] = B::headerBytes(160 * static_cast<std::size_t>(n % 7 + 1), n + 10);
     }
     files["MORVEL/DATA/MORVEL.ARE"] = areas;
     return files;
