@@ -1,6 +1,8 @@
 #include "converter/header_file.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -33,19 +35,73 @@ std::uint32_t workFileLength(std::uint32_t count) {
 // in memory, by its conversion.
 constexpr std::uint32_t BatchRecords = 512;
 
-void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t count) {
+// What the header file held as its records were copied, told again by a
+// second read: a change that leaves the size and the times as they were (a
+// record rewritten in place within one tick of the file system's clock)
+// still changes this. 64 bits: a change that gives the same digest by chance
+// is not to be expected in any number of runs.
+class RecordDigest {
+public:
+    // Eight words at a time, each into a lane of its own, so that the
+    // multiplications do not wait for each other.
+    void add(const char* bytes, std::size_t count) {
+        std::size_t at = 0;
+        for (; at + sizeof lanes_ <= count; at += sizeof lanes_) {
+            std::uint64_t words[Lanes];
+            std::memcpy(words, bytes + at, sizeof words);
+            for (int lane = 0; lane < Lanes; ++lane) lanes_[lane] = mixed(lanes_[lane], words[lane]);
+        }
+        for (; at < count; ++at) lanes_[0] = mixed(lanes_[0], static_cast<unsigned char>(bytes[at]));
+    }
+    std::uint64_t value() const {
+        std::uint64_t value = 0;
+        for (std::uint64_t lane : lanes_) value = mixed(value, lane);
+        return value;
+    }
+
+private:
+    static constexpr int Lanes = 8;
+    static std::uint64_t mixed(std::uint64_t value, std::uint64_t word) {
+        return std::rotl((value ^ word) * 0x100000001b3, 29);
+    }
+    std::uint64_t lanes_[Lanes] = {1, 2, 3, 4, 5, 6, 7, 8};
+};
+
+// Records first..first+records-1 of the header file; what lies past the end
+// of the file reads as zero bytes.
+void readOldRecords(Walk& walk, FileHandle header, std::uint32_t first, std::uint32_t records, std::vector<char>& old) {
+    const std::uint32_t oldBytes = records * std::uint32_t{OldHeaderRecordLength};
+    const std::uint32_t got = walk.must(
+        walk.dos.readAt(header, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
+        Step::ReadOldRecord);
+    std::fill(old.begin() + std::min(got, oldBytes), old.begin() + oldBytes, '\0');
+}
+
+// The digest of the header file's first `count` records, read as copyRecords reads them.
+std::uint64_t digestOfRecords(Walk& walk, FileHandle header, std::uint32_t count) {
+    const std::uint32_t batch = std::min(BatchRecords, count);
+    std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
+    RecordDigest digest;
+    for (std::uint32_t first = 1; first <= count && first != 0; first += batch) {
+        const std::uint32_t records = std::min(batch, count - first + 1);
+        readOldRecords(walk, header, first, records, old);
+        digest.add(old.data(), std::size_t{records} * OldHeaderRecordLength);
+    }
+    return digest.value();
+}
+
+// Gives how many records it read, and their digest.
+std::uint32_t copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t count, RecordDigest& digest) {
     constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
     const std::uint32_t batch = std::min(BatchRecords, count);
     std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
     std::vector<char> wide(std::size_t{batch} * NewHeaderRecordLength);
+    std::uint32_t read = 0;
     for (std::uint32_t first = 1; first <= count && first != 0; first += batch) {
         const std::uint32_t records = std::min(batch, count - first + 1);
-        const std::uint32_t oldBytes = records * std::uint32_t{OldHeaderRecordLength};
-        const std::uint32_t got = walk.must(
-            walk.dos.readAt(header, (first - 1) * std::uint32_t{OldHeaderRecordLength}, old.data(), oldBytes),
-            Step::ReadOldRecord);
-        // What lies past the end of the file reads as zero bytes.
-        std::fill(old.begin() + std::min(got, oldBytes), old.begin() + oldBytes, '\0');
+        readOldRecords(walk, header, first, records, old);
+        digest.add(old.data(), std::size_t{records} * OldHeaderRecordLength);
+        read += records;
         for (std::uint32_t k = 0; k < records; ++k)
             convertHeaderBytes(old.data() + std::size_t{k} * OldHeaderRecordLength,
                                wide.data() + std::size_t{k} * NewHeaderRecordLength);
@@ -62,9 +118,10 @@ void copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t c
                  Step::WriteNewRecord);
         if (fitting < records) {
             walk.fail(DosError::DiskFull, Step::WriteNewRecord, "the new header file would pass 4 GiB, which a DOS file cannot");
-            return;  // nothing more fits
+            break;  // nothing more fits
         }
     }
+    return read;
 }
 
 }  // namespace
@@ -112,6 +169,18 @@ std::optional<platform::FileStamp> stampOf(Walk& walk, FileHandle file) {
     platform::DosResult<platform::FileStamp> stamp = walk.dos.fileStamp(file);
     if (!stamp.ok()) return std::nullopt;
     return stamp.value;
+}
+
+// Whether the header file's first `count` records are still those the copy
+// read. They are read through a handle of their own: the first one's buffer
+// may still hold what the copy read.
+bool readsAsCopied(Walk& walk, const std::string& headerName, const std::optional<platform::FileStamp>& before,
+                   std::uint32_t count, std::uint64_t copied) {
+    FileHandle again = walk.must(walk.dos.openForReading(headerName), Step::OpenHeader);
+    std::optional<platform::FileStamp> now = stampOf(walk, again);
+    bool same = !(before && now && !platform::sameFile(*before, *now)) && digestOfRecords(walk, again, count) == copied;
+    walk.must(walk.dos.closeFile(again), Step::CloseHeader);
+    return same;
 }
 
 // The second rename of a run stopped between its two: the work file, once it
@@ -211,13 +280,16 @@ void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& 
     dos.reserveSpace(work, workFileLength(count));
 
     writeAreaLine(walk.out, "Converting: ", area, headerName);
-    copyRecords(walk, header, work, count);
+    RecordDigest copied;
+    const std::uint32_t read = copyRecords(walk, header, work, count, copied);
     // A program that wrote to the header file meanwhile (the mail program
     // left running) would lose those records behind the renames: the header
-    // file keeps them, and the run stops before any name changes.
+    // file keeps them, and the run stops before any name changes. Size and
+    // times tell most changes at once; the bytes read again tell the rest.
     std::optional<platform::FileStamp> after = stampOf(walk, header);
     std::uint32_t lengthAfter = walk.must(dos.fileLength(header), Step::HeaderLength);
-    if (lengthAfter != headerLength || (before && after && !platform::sameState(*before, *after))) {
+    if (lengthAfter != headerLength || (before && after && !platform::sameState(*before, *after)) ||
+        !readsAsCopied(walk, headerName, before, read, copied.value())) {
         walk.fail(DosError::PermissionDenied, Step::HeaderChanged,
                   headerName + " changed while it was converted; is the mail program still running?");
         return;  // the names stay as they are

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/driver.h"
-#include "platform/dos/short_name.h"
-#include "tests/converter/conversion_oracle.h"
-#include "tests/support/forwarding_dos.h"
 #include "tests/support/installation_builder.h"
 #include "tests/support/recorded_console.h"
 
@@ -19,125 +25,190 @@
 // that each is finished by a run (before the stamp is on disk) or by
 // --resume, to exactly the files of one uninterrupted run.
 //
-// The changes are recorded as the converter asks them of its DOS: a file
-// made, bytes written, a file closed (its data then on disk), a rename, a
-// delete. A crash keeps the changes before it in their order, except that
-// writes not yet followed by their file's close may each be there or not.
-// Set MORVEL_CRASH_AREAS to add that many more areas.
+// The program itself runs once with a recorder loaded under it, which logs
+// each host call that changes a file: creates, writes, truncations, syncs of
+// files and of directories, renames, links, deletes. A crash after any call
+// keeps what was synced before it: a file's data once the file was synced
+// after it, a directory change once its directory was. Of the rest, any
+// subset of the data writes may be on disk, and any prefix, in their order,
+// of the directory changes. Set MORVEL_CRASH_AREAS to add that many more
+// areas.
 
 namespace {
 
+namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 using B = InstallationBuilder;
 
-struct Change {
-    enum Kind { Create, Write, Close, Rename, Delete } kind;
-    std::string name = {};  // as snapshot() keys it
-    std::string to = {};    // Rename
-    std::uint32_t position = 0;
-    std::string bytes = {};  // Write
+struct Call {
+    enum Kind { Create, Write, Truncate, Sync, DirSync, Rename, Link, Unlink, Unmodelled } kind;
+    std::string path = {};  // Create, DirSync, Rename, Link, Unlink; the source of Rename and Link
+    std::string to = {};
+    unsigned long long inode = 0;     // Create, Write, Truncate, Sync
+    unsigned long long position = 0;  // Write; the length of Truncate
+    std::string bytes = {};
+    int file = -1;  // which file a data call or a sync is for, inode numbers being reused
 };
 
-// A DOS name of the run ("DATA\GENERAL.H$$", "MORVEL.CFG") as snapshot() keys the file.
-std::string keyOf(std::string_view dosName) {
-    std::string key = "MORVEL/" + platform::dos::upperCased(dosName);
-    std::replace(key.begin(), key.end(), '\\', '/');
-    return key;
+bool isData(const Call& call) { return call.kind == Call::Write || call.kind == Call::Truncate; }
+bool isDirectoryChange(const Call& call) {
+    return call.kind == Call::Create || call.kind == Call::Rename || call.kind == Call::Link || call.kind == Call::Unlink;
 }
 
-class RecordingDos final : public ForwardingDos {
-public:
-    using ForwardingDos::ForwardingDos;
-    std::vector<Change> changes;
+std::string directoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
-    platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
-        auto made = inner_.createFile(name);
-        if (made.ok()) {
-            changes.push_back({Change::Create, keyOf(name)});
-            names_[made.value] = keyOf(name);
-        }
-        return made;
-    }
-    platform::DosResult<platform::FileHandle> openFile(std::string_view name) override {
-        bool existed = inner_.fileExists(name);
-        auto opened = inner_.openFile(name);
-        if (opened.ok()) {
-            if (!existed) changes.push_back({Change::Create, keyOf(name)});
-            names_[opened.value] = keyOf(name);
-        }
-        return opened;
-    }
-    platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
-                               std::uint32_t count) override {
-        platform::DosError error = inner_.writeAt(file, position, data, count);
-        if (error == platform::DosError::None)
-            changes.push_back(
-                {Change::Write, names_[file], {}, position, std::string(static_cast<const char*>(data), count)});
-        return error;
-    }
-    platform::DosError closeFile(platform::FileHandle file) override {
-        platform::DosError error = inner_.closeFile(file);
-        changes.push_back({Change::Close, names_[file]});
-        names_.erase(file);
-        return error;
-    }
-    void closeAll() override {
-        inner_.closeAll();
-        for (const auto& [handle, name] : names_) changes.push_back({Change::Close, name});
-        names_.clear();
-    }
-    platform::DosError renameFile(std::string_view from, std::string_view to) override {
-        platform::DosError error = inner_.renameFile(from, to);
-        if (error == platform::DosError::None) changes.push_back({Change::Rename, keyOf(from), keyOf(to)});
-        return error;
-    }
-    platform::DosError deleteFile(std::string_view name) override {
-        platform::DosError error = inner_.deleteFile(name);
-        if (error == platform::DosError::None) changes.push_back({Change::Delete, keyOf(name)});
-        return error;
-    }
+std::string unhex(const std::string& text) {
+    std::string bytes;
+    if (text == "-") return bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return bytes;
+}
 
-private:
-    std::map<platform::FileHandle, std::string> names_;
+std::vector<Call> readLog(const std::string& path) {
+    std::vector<Call> calls;
+    std::ifstream log(path);
+    std::string line;
+    while (std::getline(log, line)) {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        Call call{Call::Unmodelled};
+        if (kind == "create") {
+            call.kind = Call::Create;
+            words >> call.path >> call.inode;
+        } else if (kind == "write") {
+            std::string hex;
+            call.kind = Call::Write;
+            words >> call.inode >> call.position >> hex;
+            call.bytes = unhex(hex);
+        } else if (kind == "truncate") {
+            call.kind = Call::Truncate;
+            words >> call.inode >> call.position;
+        } else if (kind == "sync") {
+            call.kind = Call::Sync;
+            words >> call.inode;
+        } else if (kind == "dirsync") {
+            call.kind = Call::DirSync;
+            words >> call.path;
+        } else if (kind == "rename" || kind == "link") {
+            call.kind = kind == "rename" ? Call::Rename : Call::Link;
+            words >> call.path >> call.to;
+        } else if (kind == "unlink") {
+            call.kind = Call::Unlink;
+            words >> call.path;
+        } else {
+            call.path = line;
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// The installation before the run: its files, and the file number of each.
+struct Start {
+    Files files;
+    std::map<std::string, unsigned long long> inodes;
 };
 
-// The files after the first `count` changes, of which the writes listed in
-// `lost` never reached the disk.
-Files stateAfter(Files files, const std::vector<Change>& changes, std::size_t count, const std::vector<std::size_t>& lost) {
+// Gives each data call and sync the file it is for: a create makes a new
+// file, whatever number the host gives it.
+void numberFiles(std::vector<Call>& calls, const Start& start) {
+    std::map<unsigned long long, int> current;
+    int next = 0;
+    for (const auto& [path, inode] : start.inodes) current[inode] = next++;
+    for (Call& call : calls) {
+        if (call.kind == Call::Create) current[call.inode] = next++;
+        if (call.kind == Call::Create || isData(call) || call.kind == Call::Sync)
+            call.file = current.count(call.inode) ? current[call.inode] : -1;
+    }
+}
+
+// The files after the first `count` calls, of which only those `kept` reached the disk.
+Files stateAfter(const Start& start, const std::vector<Call>& calls, std::size_t count,
+                 const std::function<bool(std::size_t)>& kept) {
+    std::map<std::string, int> names;
+    std::map<int, std::string> data;
+    int next = 0;
+    for (const auto& [path, bytes] : start.files) {
+        names[path] = next;
+        data[next++] = bytes;
+    }
     for (std::size_t i = 0; i < count; ++i) {
-        const Change& change = changes[i];
-        switch (change.kind) {
-        case Change::Create: files[change.name] = ""; break;
-        case Change::Write:
-            if (std::find(lost.begin(), lost.end(), i) == lost.end()) {
-                std::string& bytes = files[change.name];
-                if (bytes.size() < change.position + change.bytes.size())
-                    bytes.resize(change.position + change.bytes.size(), '\0');
-                bytes.replace(change.position, change.bytes.size(), change.bytes);
+        const Call& call = calls[i];
+        if (!kept(i)) continue;
+        switch (call.kind) {
+        case Call::Create: names[call.path] = call.file; break;
+        case Call::Write: {
+            std::string& bytes = data[call.file];
+            if (bytes.size() < call.position + call.bytes.size()) bytes.resize(call.position + call.bytes.size(), '\0');
+            bytes.replace(call.position, call.bytes.size(), call.bytes);
+            break;
+        }
+        case Call::Truncate: data[call.file].resize(call.position, '\0'); break;
+        case Call::Rename:
+        case Call::Link:
+            if (names.count(call.path)) {
+                names[call.to] = names[call.path];
+                if (call.kind == Call::Rename) names.erase(call.path);
             }
             break;
-        case Change::Close: break;
-        case Change::Rename: {
-            std::string moved = files[change.name];
-            files.erase(change.name);
-            files[change.to] = moved;
-            break;
-        }
-        case Change::Delete: files.erase(change.name); break;
+        case Call::Unlink: names.erase(call.path); break;
+        case Call::Sync:
+        case Call::DirSync:
+        case Call::Unmodelled: break;
         }
     }
+    Files files;
+    for (const auto& [path, file] : names) files[upperCasedAscii(path)] = data[file];
     return files;
 }
 
-// Writes of the first `count` changes whose file was not closed after them.
-std::vector<std::size_t> unsyncedWrites(const std::vector<Change>& changes, std::size_t count) {
-    std::vector<std::size_t> writes;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (changes[i].kind == Change::Write) writes.push_back(i);
-        if (changes[i].kind == Change::Close)
-            std::erase_if(writes, [&](std::size_t w) { return changes[w].name == changes[i].name; });
+// Whether call i is on disk after the first `count` calls whatever else is lost.
+bool synced(const std::vector<Call>& calls, std::size_t i, std::size_t count) {
+    const Call& call = calls[i];
+    auto syncedLater = [&](auto&& syncs) {
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (syncs(calls[j])) return true;
+        return false;
+    };
+    if (isData(call)) return syncedLater([&](const Call& c) { return c.kind == Call::Sync && c.file == call.file; });
+    if (!isDirectoryChange(call)) return true;
+    auto directorySynced = [&](const std::string& directory) {
+        return syncedLater([&](const Call& c) { return c.kind == Call::DirSync && c.path == directory; });
+    };
+    return directorySynced(directoryOf(call.path)) && (call.to.empty() || directorySynced(directoryOf(call.to)));
+}
+
+// The sets of unsynced writes a crash is taken to keep: every subset while
+// there are few; past that, each prefix (in-order write-back), each with one
+// write lost, and each with one write alone.
+constexpr std::size_t AllSubsetsUpTo = 10;
+std::vector<std::vector<bool>> keptWrites(std::size_t unsynced) {
+    std::vector<std::vector<bool>> sets;
+    if (unsynced <= AllSubsetsUpTo) {
+        for (std::size_t mask = 0; mask < (std::size_t{1} << unsynced); ++mask) {
+            std::vector<bool> kept(unsynced);
+            for (std::size_t bit = 0; bit < unsynced; ++bit) kept[bit] = (mask >> bit) & 1;
+            sets.push_back(kept);
+        }
+        return sets;
     }
-    return writes;
+    for (std::size_t n = 0; n <= unsynced; ++n) {
+        std::vector<bool> prefix(unsynced, false);
+        std::fill(prefix.begin(), prefix.begin() + static_cast<std::ptrdiff_t>(n), true);
+        sets.push_back(prefix);
+    }
+    for (std::size_t one = 0; one < unsynced; ++one) {
+        std::vector<bool> allButOne(unsynced, true), alone(unsynced, false);
+        allButOne[one] = false;
+        alone[one] = true;
+        sets.push_back(allButOne);
+        sets.push_back(alone);
+    }
+    return sets;
 }
 
 Files installationFiles() {
@@ -148,9 +219,11 @@ Files installationFiles() {
         {"MORVEL/DATA/LOCAL.H$$", std::string(300, 'w')},  // leftovers of an earlier attempt
         {"MORVEL/DATA/LOCAL.BAK", B::headerBytes(160, 3)},
         {"MORVEL/DATA/EMPTY.HDR", ""},
+        // Past 512 records the copy writes in several steps between syncs.
+        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * 1100, 4)},
     };
     std::string areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL") +
-                        B::areaRecord("Empty", "EMPTY");
+                        B::areaRecord("Empty", "EMPTY") + B::areaRecord("Large", "LARGE");
     const char* more = std::getenv("MORVEL_CRASH_AREAS");
     for (int n = 1; more != nullptr && n <= std::atoi(more); ++n) {
         std::string base = "A" + std::to_string(n);
@@ -159,6 +232,32 @@ Files installationFiles() {
     }
     files["MORVEL/DATA/MORVEL.ARE"] = areas;
     return files;
+}
+
+// The program run once over the installation, its changing calls logged.
+std::vector<Call> recordedRun(const InstallationBuilder& installation) {
+    const std::string log = installation.hostPath("calls.log");
+    pid_t child = fork();
+    if (child == 0) {
+        if (chdir(installation.installDirectory().c_str()) != 0) _exit(127);
+        setenv("MORVEL_DRIVES", installation.drives().c_str(), 1);
+        setenv("MORVEL_CALL_ROOT", installation.hostPath("MORVEL").c_str(), 1);
+        setenv("MORVEL_CALL_LOG", log.c_str(), 1);
+        setenv("LD_PRELOAD", CALL_RECORDER_PATH, 1);
+        // A sanitized build wants its runtime first among the libraries; the
+        // recorder only passes calls on to it.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", ((sanitizer ? std::string(sanitizer) + ":" : "") + "verify_asan_link_order=0").c_str(), 1);
+        if (!freopen("/dev/null", "w", stdout)) _exit(127);
+        execl(MVCVT190_PATH, "mvcvt190", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the recorded run failed: " << status;
+    std::vector<Call> calls = readLog(log);
+    fs::remove(log);
+    return calls;
 }
 
 struct Finished {
@@ -178,41 +277,78 @@ Finished finish(const Files& state) {
     return {status, console.output, installation.snapshot()};
 }
 
-TEST(CrashStates, EachIsFinishedToTheFilesOfOneUninterruptedRun) {
-    const Files before = installationFiles();
-    InstallationBuilder installation("DATA\\");
-    for (const auto& [path, bytes] : before) installation.write(path, bytes);
-    std::vector<Change> changes;
-    {
-        std::unique_ptr<platform::DosServices> dos = installation.open();
-        ASSERT_TRUE(dos);
-        RecordingDos recording(*dos);
-        RecordedConsole console;
-        ASSERT_EQ(converter::runConverter(recording, console), 0) << console.output;
-        changes = recording.changes;
-    }
-    const Files converted = installation.snapshot();
-    // The model of the changes must give the run's own result.
-    ASSERT_TRUE(stateAfter(before, changes, changes.size(), {}) == converted);
+std::size_t digestOf(const Files& files) {
+    std::string all;
+    for (const auto& [path, bytes] : files) all += path + '\0' + std::to_string(bytes.size()) + '\0' + bytes;
+    return std::hash<std::string>{}(all);
+}
 
-    int states = 0;
-    for (std::size_t count = 0; count <= changes.size(); ++count) {
-        const std::vector<std::size_t> unsynced = unsyncedWrites(changes, count);
-        ASSERT_LT(unsynced.size(), 12u) << "too many writes between closes to try each subset";
-        for (std::size_t mask = 0; mask < (std::size_t{1} << unsynced.size()); ++mask) {
-            std::vector<std::size_t> lost;
-            for (std::size_t bit = 0; bit < unsynced.size(); ++bit)
-                if (mask & (std::size_t{1} << bit)) lost.push_back(unsynced[bit]);
-            SCOPED_TRACE("crash after change " + std::to_string(count) + " of " + std::to_string(changes.size()) +
-                         ", " + std::to_string(lost.size()) + " unsynced writes lost");
-            ++states;
-            Finished done = finish(stateAfter(before, changes, count, lost));
-            EXPECT_EQ(done.status, 0) << done.output;
-            EXPECT_TRUE(done.files == converted) << done.output;
+TEST(CrashStates, EachIsFinishedToTheFilesOfOneUninterruptedRun) {
+    Start start;
+    start.files = installationFiles();
+    InstallationBuilder installation("DATA\\");
+    for (const auto& [path, bytes] : start.files) {
+        installation.write(path, bytes);
+        struct stat status {};
+        ASSERT_EQ(stat(installation.hostPath(path).c_str(), &status), 0) << path;
+        start.inodes[path.substr(std::string("MORVEL/").size())] = status.st_ino;
+    }
+    Files before;  // relative to the recorder's root, as the calls name them
+    for (const auto& [path, bytes] : start.files) before[path.substr(std::string("MORVEL/").size())] = bytes;
+    start.files = before;
+
+    std::vector<Call> calls = recordedRun(installation);
+    ASSERT_FALSE(calls.empty());
+    for (const Call& call : calls) ASSERT_NE(call.kind, Call::Unmodelled) << "a call the model does not know: " << call.path;
+    numberFiles(calls, start);
+    for (const Call& call : calls) {
+        if (isData(call) || call.kind == Call::Sync) {
+            ASSERT_GE(call.file, 0) << "a write to a file never seen made";
         }
     }
-    std::printf("crash states checked: %d (from %zu recorded changes)\n", states, changes.size());
-    EXPECT_GT(states, static_cast<int>(changes.size()));
+    Files converted;
+    for (const auto& [path, bytes] : installation.snapshot())
+        if (path.starts_with("MORVEL/")) converted[path.substr(std::string("MORVEL/").size())] = bytes;
+    // The model of the calls must give the run's own result.
+    ASSERT_TRUE(stateAfter(start, calls, calls.size(), [](std::size_t) { return true; }) == converted);
+
+    std::set<std::size_t> seen;
+    int built = 0;
+    for (std::size_t count = 0; count <= calls.size(); ++count) {
+        std::vector<std::size_t> unsyncedData, unsyncedChanges;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (synced(calls, i, count)) continue;
+            (isData(calls[i]) ? unsyncedData : unsyncedChanges).push_back(i);
+        }
+        for (const std::vector<bool>& writes : keptWrites(unsyncedData.size())) {
+            for (std::size_t changes = 0; changes <= unsyncedChanges.size(); ++changes) {
+                auto kept = [&](std::size_t i) {
+                    auto data = std::find(unsyncedData.begin(), unsyncedData.end(), i);
+                    if (data != unsyncedData.end()) return static_cast<bool>(writes[data - unsyncedData.begin()]);
+                    auto change = std::find(unsyncedChanges.begin(), unsyncedChanges.end(), i);
+                    return change == unsyncedChanges.end() || change - unsyncedChanges.begin() < static_cast<std::ptrdiff_t>(changes);
+                };
+                ++built;
+                Files state = stateAfter(start, calls, count, kept);
+                if (!seen.insert(digestOf(state)).second) continue;
+                SCOPED_TRACE("crash after call " + std::to_string(count) + " of " + std::to_string(calls.size()) + ", " +
+                             std::to_string(std::count(writes.begin(), writes.end(), true)) + " of " +
+                             std::to_string(unsyncedData.size()) + " unsynced writes kept, " +
+                             std::to_string(changes) + " of " + std::to_string(unsyncedChanges.size()) +
+                             " unsynced directory changes kept");
+                Files onDrive;
+                for (const auto& [path, bytes] : state) onDrive["MORVEL/" + path] = bytes;
+                Finished done = finish(onDrive);
+                Files result;
+                for (const auto& [path, bytes] : done.files) result[path.substr(std::string("MORVEL/").size())] = bytes;
+                EXPECT_EQ(done.status, 0) << done.output;
+                EXPECT_TRUE(result == converted) << done.output;
+            }
+        }
+    }
+    std::printf("crash states checked: %zu different ones of %d built, from %zu recorded calls\n", seen.size(), built,
+                calls.size());
+    EXPECT_GT(seen.size(), calls.size() / 2);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void build(InstallationBuilder& installation) {
 // Where each kind of call may fail, by the locations of the steps that make it.
 const std::map<Op, std::set<std::string>> Locations = {
     {Op::Open, {"0001:0010", "0001:0050", "0002:0020"}},
+    {Op::OpenForReading, {"0002:0020"}},  // the header file read again
     {Op::Lock, {"0001:0010", "0001:0080"}},
     {Op::Read, {"0001:0020", "0001:0070", "0002:0070"}},
     {Op::Write, {"0001:0030", "0002:0080"}},

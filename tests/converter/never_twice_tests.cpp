@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -155,45 +157,83 @@ TEST(NeverTwice, SecondConfigurationNamingTheSameData) {
     EXPECT_TRUE(converted["MORVEL/DATA/LOCAL.HDR"] == NewLocal && converted["MORVEL/DATA/LOCAL.BAK"] == Local);
 }
 
-// The mail program appends a record to GENERAL.HDR while its records are
-// converted (here: when the work file is made).
-class AppendingMailProgram final : public ForwardingDos {
+// The mail program writes to GENERAL.HDR while its records are converted
+// (here: when the first converted records are written, after they were read),
+// within one tick of the file system's clock: the times the converter sees
+// of the header file stay as they were when it was opened. (A program can
+// put the modification time back, as the change does here; the change time
+// only a clock that did not tick keeps.)
+class MailProgramMeanwhile final : public ForwardingDos {
 public:
-    AppendingMailProgram(platform::DosServices& inner, std::string headerPath, std::string record)
-        : ForwardingDos(inner), headerPath_(std::move(headerPath)), record_(std::move(record)) {}
+    MailProgramMeanwhile(platform::DosServices& inner, std::function<void()> change)
+        : ForwardingDos(inner), change_(std::move(change)) {}
     platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
         platform::DosResult<platform::FileHandle> made = inner_.createFile(name);
-        if (!appended_) {
-            std::ofstream(headerPath_, std::ios::binary | std::ios::app) << record_;
-            appended_ = true;
-        }
+        if (made.ok()) work_ = made.value;
         return made;
+    }
+    platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
+                               std::uint32_t count) override {
+        if (work_ && file == *work_ && change_) std::exchange(change_, nullptr)();
+        return inner_.writeAt(file, position, data, count);
+    }
+    platform::DosResult<platform::FileStamp> fileStamp(platform::FileHandle file) override {
+        platform::DosResult<platform::FileStamp> stamp = inner_.fileStamp(file);
+        if (stamp.ok()) stamp.value = stamps_.try_emplace(file, stamp.value).first->second;
+        return stamp;
+    }
+    platform::DosError closeFile(platform::FileHandle file) override {
+        stamps_.erase(file);
+        return inner_.closeFile(file);
     }
 
 private:
-    std::string headerPath_;
-    std::string record_;
-    bool appended_ = false;
+    std::function<void()> change_;
+    std::optional<platform::FileHandle> work_;
+    std::map<platform::FileHandle, platform::FileStamp> stamps_;
 };
 
 TEST(NeverTwice, HeaderFileWrittenMeanwhileIsNotReplaced) {
-    InstallationBuilder installation("DATA\\");
-    installation.write("MORVEL/MORVEL.CFG", Config);
-    installation.write("MORVEL/DATA/MORVEL.ARE", Areas);
-    installation.write("MORVEL/DATA/GENERAL.HDR", General);
-    installation.write("MORVEL/DATA/LOCAL.HDR", Local);
-    const std::string written = B::headerBytes(160, 9);
-    std::unique_ptr<platform::DosServices> dos = installation.open();
-    ASSERT_TRUE(dos);
-    AppendingMailProgram mail(*dos, installation.hostPath("MORVEL/DATA/GENERAL.HDR"), written);
-    RecordedConsole console;
-    EXPECT_EQ(converter::runConverter(mail, console), 255);
-    EXPECT_EQ(console.output,
-              Start + progress("General", "DATA\\GENERAL.HDR") + report("Permission denied", "0002:00F0"));
-    Files after = installation.snapshot();
-    EXPECT_TRUE(after["MORVEL/DATA/GENERAL.HDR"] == General + written) << "the header file lost a record";
-    EXPECT_FALSE(after.count("MORVEL/DATA/GENERAL.BAK"));
-    EXPECT_TRUE(after["MORVEL/DATA/LOCAL.HDR"] == Local);
+    namespace fs = std::filesystem;
+    const std::string record = B::headerBytes(160, 9);
+    struct Change {
+        std::string name;
+        std::uint32_t position;  // where the mail program writes `record`
+        std::string after;       // GENERAL.HDR then
+    };
+    const Change changes[] = {
+        {"a record appended", static_cast<std::uint32_t>(General.size()), General + record},
+        {"the second record rewritten in place, the size kept", 160,
+         General.substr(0, 160) + record + General.substr(320)},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        InstallationBuilder installation("DATA\\");
+        installation.write("MORVEL/MORVEL.CFG", Config);
+        installation.write("MORVEL/DATA/MORVEL.ARE", Areas);
+        installation.write("MORVEL/DATA/GENERAL.HDR", General);
+        installation.write("MORVEL/DATA/LOCAL.HDR", Local);
+        const fs::path header = installation.hostPath("MORVEL/DATA/GENERAL.HDR");
+        std::unique_ptr<platform::DosServices> dos = installation.open();
+        ASSERT_TRUE(dos);
+        MailProgramMeanwhile mail(*dos, [&] {
+            const fs::file_time_type modified = fs::last_write_time(header);
+            {
+                std::fstream file(header, std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(c.position);
+                file << record;
+            }
+            fs::last_write_time(header, modified);
+        });
+        RecordedConsole console;
+        EXPECT_EQ(converter::runConverter(mail, console), 255);
+        EXPECT_EQ(console.output,
+                  Start + progress("General", "DATA\\GENERAL.HDR") + report("Permission denied", "0002:00F0"));
+        Files after = installation.snapshot();
+        EXPECT_TRUE(after["MORVEL/DATA/GENERAL.HDR"] == c.after) << "the header file lost a record";
+        EXPECT_FALSE(after.count("MORVEL/DATA/GENERAL.BAK"));
+        EXPECT_TRUE(after["MORVEL/DATA/LOCAL.HDR"] == Local);
+    }
 }
 
 }  // namespace
