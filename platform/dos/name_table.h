@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/dos/attribute_mask.h"
+#include "platform/dos/dos_name_order.h"
+#include "platform/dos/host_name_index.h"
 #include "platform/dos/wildcard.h"
 #include "platform/dos_services.h"
 #include "platform/dos/short_alias.h"
@@ -22,8 +24,8 @@ class NameTable {
 public:
     // A host name with the DOS name it was given. Never changed once made, so
     // a search may keep slots while the table is read again.
-    using Slot = std::uint32_t;
-    static constexpr Slot NoSlot = UINT32_MAX;
+    using Slot = NameSlot;
+    static constexpr Slot NoSlot = NoNameSlot;
 
     // One reading of the directory: every host name present is seen once,
     // with the kind of entry the directory gives for it (Unknown when it
@@ -61,13 +63,13 @@ public:
     void remove(std::string_view hostName);
 
     // The entries of the last reading, in DOS name order.
-    std::size_t size() const { return present_->size(); }
-    Slot slotAt(std::size_t position) const { return (*present_)[position]; }
+    std::size_t size() const { return present_.view().size(); }
+    Slot slotAt(std::size_t position) const { return present_.view()[position]; }
     EntryKind typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
     bool hiddenAt(std::size_t position) const { return hiddenOf(slotAt(position)); }
     // The same order, kept as it is now: later readings and changes leave
     // this copy alone, so a search can walk it as far as it is asked to.
-    std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_; }
+    std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_.share(); }
 
     // As the last reading that saw the slot's name gave them.
     EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
@@ -79,7 +81,7 @@ public:
     }
 
     // NUL-terminated, as the host calls take it.
-    const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
+    const char* hostName(Slot slot) const { return hosts_.text(names_[slot].host); }
     std::string_view dosName(Slot slot) const;
     FcbName fcbName(Slot slot) const;
 
@@ -105,48 +107,41 @@ private:
 
     class TakenNames;
 
-    // One host name in the index, with its hash to pass over the others quickly.
-    struct Indexed {
-        Slot slot = NoSlot;
-        std::uint32_t hash = 0;
-    };
-
+    // A new slot for a host name not stored yet, or stored at `host`.
+    Slot storeName(std::string_view hostName, EntryKind kind, std::uint8_t attribute);
     Slot addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute);
     // The same host name in a new slot, its DOS name still to settle: the
     // old slot keeps the old name for the searches that hold it.
     Slot renamedSlot(Slot slot);
+    void indexHostName(Slot slot, std::uint32_t hash);
+    Slot indexedSlot(std::string_view hostName, std::uint32_t hash) const;
     // Gives the volume's short names first, and takes them from names kept
     // before; drops their slots from `unsettled` and puts those that lost
     // their kept names there. Claims every name it gives in `taken`.
     void settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken);
-    void indexHostName(Slot slot, std::uint32_t hash);
-    std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
     // Empties `unsettled` on the way.
     void settleNewNames(std::vector<Slot>& unsettled);
     // Gives each slot its alias of that form where it is free and no other
     // of `slots` has it too; leaves in `slots` those left without a name,
     // in the order they came.
     void giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken);
+    // Names the slot by the first alias that `claim` takes: the hashed form,
+    // the second form (unless `numberedOnly`), then numbered from 1.
+    template <class Claim>
+    void claimAlias(Slot slot, bool numberedOnly, const Claim& claim);
     void setDosName(Slot slot, std::string_view dosName);
     void sortByDosName(std::vector<Slot>& slots) const;
-    // In the byte order of the host names, which decides between names that clash.
     void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
     std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
     bool dosNameTaken(const char (&dosName)[DosNameSize]);
-    // The present order to change, copied first while a search holds it.
-    std::vector<Slot>& present();
-    void clearPresent();
 
-    std::vector<char> text_;
+    HostNameIndex hosts_;
     std::vector<Name> names_;
-    // In DOS name order; shared with the searches that walk it.
-    std::shared_ptr<std::vector<Slot>> present_ = std::make_shared<std::vector<Slot>>();
+    SharedOrder present_;  // in DOS name order
     std::vector<Slot> unsettled_;    // of the reading in progress
     std::vector<ShortNameSeen> shortNames_;  // of the reading in progress
-    std::vector<Indexed> hostIndex_;  // open addressing: host name -> newest slot
-    std::size_t indexed_ = 0;
     std::uint32_t reading_ = 0;
     bool complete_ = true;  // the last reading ended
 };
