@@ -28,6 +28,13 @@ public:
     const char* text(std::uint32_t offset) const { return text_.data() + offset; }
     void reserve(std::size_t bytes) { text_.reserve(bytes); }
 
+    // Whether the index is made; made empty, with room for `count` names.
+    bool built() const { return !index_.empty(); }
+    void build(std::size_t count) {
+        index_.assign(hashTableSizeFor(count), Indexed{});
+        indexed_ = 0;
+    }
+
     // `hostNameOf(slot)` gives the NUL-terminated host name of a slot in the index.
     template <class HostNameOf>
     NameSlot find(std::string_view hostName, std::uint32_t hash, const HostNameOf& hostNameOf) const {

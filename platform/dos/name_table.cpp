@@ -13,6 +13,13 @@ public:
     TakenNames(const std::vector<Name>& names, std::size_t expected)
         : names_(names), slots_(hashTableSizeFor(expected), NoSlot) {}
 
+    // The slot that holds the slot's DOS name.
+    Slot holder(Slot slot) const {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = nameHash(paddedText(names_[slot].dos)) & mask;; at = (at + 1) & mask)
+            if (slots_[at] == NoSlot || sameDosName(names_[slots_[at]].dos, names_[slot].dos)) return slots_[at];
+    }
+
     // Takes the slot's DOS name; false when another slot has it already.
     bool claim(Slot slot) {
         std::string_view name = paddedText(names_[slot].dos);
@@ -34,7 +41,11 @@ private:
 void NameTable::beginReading() {
     // After a reading that never ended, no name counts as present before:
     // each must claim its DOS name again.
-    reading_ += complete_ ? 1 : 2;
+    for (std::uint8_t& state : states_) {
+        bool before = complete_ && (state & SeenNow) != 0;
+        state = static_cast<std::uint8_t>((state & KindBits) | (before ? SeenBefore : 0));
+    }
+    if (!names_.empty()) indexHostNames();
     complete_ = false;
     present_.clear();
     unsettled_.clear();
@@ -51,6 +62,7 @@ void NameTable::expect(std::uint64_t listingBytes) {
     try {
         hosts_.reserve(bytes);
         names_.reserve(entries);
+        states_.reserve(entries);
         unsettled_.reserve(entries);
         present_.reserve(entries);
     } catch (const std::exception&) {
@@ -69,16 +81,14 @@ void NameTable::see(std::string_view hostName, EntryKind kind, std::uint8_t host
     Slot slot = indexedSlot(hostName, hash);
     bool settled = false;
     if (slot != NoSlot) {
-        Name& name = names_[slot];
+        const Name& name = names_[slot];
         // A directory changed while it is read may give an entry twice.
-        if (name.reading == reading_) return;
+        if (seenNow(slot)) return;
         // A kept name that is not the volume's short name for the entry (one
         // given before the volume had it) yields to the short name.
-        settled = name.reading + 1 == reading_ && name.dos[0] != '\0' &&
+        settled = (states_[slot] & SeenBefore) != 0 && name.dos[0] != '\0' &&
                   (real.dos[0] == '\0' || sameDosName(name.dos, real.dos));
-        name.reading = reading_;
-        name.kind = kind;
-        name.attribute = hostAttribute;
+        markSeen(slot, kind, hostAttribute);
     } else {
         slot = storeName(hostName, kind, hostAttribute);
         indexHostName(slot, hash);
@@ -97,22 +107,38 @@ NameTable::Slot NameTable::storeName(std::string_view hostName, EntryKind kind, 
 NameTable::Slot NameTable::addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute) {
     Name name;
     name.host = host;
-    name.reading = reading_;
-    name.kind = kind;
-    name.attribute = attribute;
     names_.push_back(name);
-    return static_cast<Slot>(names_.size() - 1);
+    states_.push_back(0);
+    if (!attributes_.empty()) attributes_.push_back(NoHostAttribute);
+    auto slot = static_cast<Slot>(names_.size() - 1);
+    markSeen(slot, kind, attribute);
+    return slot;
+}
+
+void NameTable::markSeen(Slot slot, EntryKind kind, std::uint8_t attribute) {
+    states_[slot] = static_cast<std::uint8_t>((states_[slot] & SeenBefore) | SeenNow | static_cast<std::uint8_t>(kind));
+    // Most hosts keep no bits of their own: their names need no room for them.
+    if (attribute != NoHostAttribute && attributes_.empty()) attributes_.assign(names_.size(), NoHostAttribute);
+    if (!attributes_.empty()) attributes_[slot] = attribute;
 }
 
 NameTable::Slot NameTable::renamedSlot(Slot slot) {
-    Name old = names_[slot];
-    Slot renamed = addName(old.host, old.kind, old.attribute);
+    Slot renamed = addName(names_[slot].host, typeOf(slot), hostAttributeOf(slot));
     indexHostName(renamed, nameHash(hostName(renamed)));
     return renamed;
 }
 
 void NameTable::indexHostName(Slot slot, std::uint32_t hash) {
-    hosts_.index(slot, hash, [this](Slot indexed) { return hostName(indexed); });
+    if (hosts_.built()) hosts_.index(slot, hash, [this](Slot indexed) { return hostName(indexed); });
+}
+
+void NameTable::indexHostNames() const {
+    if (hosts_.built()) return;
+    hosts_.build(names_.size());
+    // In slot order, so that the newest slot of a name is the one kept.
+    auto hostNameOf = [this](Slot indexed) { return hostName(indexed); };
+    for (Slot slot = 0; slot < names_.size(); ++slot)
+        if (names_[slot].dos[0] != '\0') hosts_.index(slot, nameHash(hostName(slot)), hostNameOf);
 }
 
 NameTable::Slot NameTable::indexedSlot(std::string_view hostName, std::uint32_t hash) const {
@@ -178,6 +204,7 @@ void NameTable::settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken
             present_.edit().push_back(slot);
             continue;
         }
+        if (isRepeat(slot, taken)) continue;
         // The same short name twice: a volume never gives that, but a name
         // must stay unique all the same.
         if (named) slot = renamedSlot(slot);
@@ -224,8 +251,10 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
         later.push_back(slot);
     }
     sortByHostName(later);
+    if (!hosts_.built()) dropRepeats(later);
     for (Slot slot : later)
-        if (names_[slot].dos[0] != '\0' && !taken.claim(slot)) names_[slot].dos[0] = '\0';
+        if (names_[slot].dos[0] != '\0' && !taken.claim(slot) && !isRepeat(slot, taken)) names_[slot].dos[0] = '\0';
+    if (!hosts_.built()) std::erase_if(later, [this](Slot slot) { return !seenNow(slot); });
     // The rest take aliases made from their host names alone. The names of
     // a clash all take their second form, and what is taken still is
     // numbered, in host-name order.
@@ -236,6 +265,37 @@ void NameTable::settleNewNames(std::vector<Slot>& unsettled) {
     giveAliases(aliased, AliasForm::Second, taken);
     for (Slot slot : aliased) claimAlias(slot, true, [&](Slot named) { return taken.claim(named); });
     for (Slot slot : later) present.push_back(slot);
+}
+
+void NameTable::giveUpRepeat(Slot repeat, Slot kept) {
+    // The entry is as the reading first gave it.
+    if (repeat < kept) markSeen(kept, typeOf(repeat), hostAttributeOf(repeat));
+    names_[repeat].dos[0] = '\0';
+    states_[repeat] &= KindBits;
+}
+
+bool NameTable::isRepeat(Slot slot, const TakenNames& taken) {
+    if (hosts_.built()) return false;
+    Slot holder = taken.holder(slot);
+    if (holder == NoSlot || holder == slot || std::strcmp(hostName(holder), hostName(slot)) != 0) return false;
+    giveUpRepeat(slot, holder);
+    return true;
+}
+
+void NameTable::dropRepeats(std::vector<Slot>& slots) {
+    auto sameHost = [this](Slot a, Slot b) { return std::strcmp(hostName(a), hostName(b)) == 0; };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (kept > 0 && sameHost(slots[kept - 1], slots[i])) {
+            Slot first = std::min(slots[kept - 1], slots[i]);
+            Slot repeat = std::max(slots[kept - 1], slots[i]);
+            giveUpRepeat(repeat, first);
+            slots[kept - 1] = first;
+            continue;
+        }
+        slots[kept++] = slots[i];
+    }
+    slots.resize(kept);
 }
 
 template <class Claim>
@@ -298,19 +358,18 @@ void NameTable::insertPresent(Slot slot) { present_.edit().insert(presentAt(name
 
 void NameTable::add(std::string_view hostName, EntryKind kind) {
     if (!complete_ || hostName.empty()) return;
+    indexHostNames();
     std::uint32_t hash = nameHash(hostName);
     Slot slot = indexedSlot(hostName, hash);
     if (slot != NoSlot) {
-        Name& name = names_[slot];
-        if (name.reading == reading_) return;
+        if (seenNow(slot)) return;
         // A name given before comes back when it is free, as in a reading.
-        if (name.dos[0] != '\0' && !dosNameTaken(name.dos)) {
-            name.reading = reading_;
-            name.kind = kind;
+        if (names_[slot].dos[0] != '\0' && !dosNameTaken(names_[slot].dos)) {
+            markSeen(slot, kind, hostAttributeOf(slot));
             insertPresent(slot);
             return;
         }
-        slot = addName(name.host, kind, NoHostAttribute);
+        slot = addName(names_[slot].host, kind, NoHostAttribute);
     } else {
         slot = storeName(hostName, kind, NoHostAttribute);
     }
@@ -331,7 +390,7 @@ void NameTable::remove(std::string_view hostName) {
     while (at != present.end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
     if (at != present.end() && *at == slot) present.erase(at);
     // Absent now: should it come back, it is a returning name, not a present one.
-    names_[slot].reading = reading_ - 1;
+    states_[slot] &= KindBits;
 }
 
 std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }
@@ -348,9 +407,10 @@ NameTable::Slot NameTable::findDosName(std::string_view dosName) const {
 }
 
 NameTable::Slot NameTable::findHostName(std::string_view hostName) const {
-    if (hostName.empty()) return NoSlot;
+    if (hostName.empty() || !complete_) return NoSlot;
+    indexHostNames();
     Slot slot = indexedSlot(hostName, nameHash(hostName));
-    return slot != NoSlot && names_[slot].reading == reading_ && complete_ ? slot : NoSlot;
+    return slot != NoSlot && seenNow(slot) ? slot : NoSlot;
 }
 
 }  // namespace platform::dos

@@ -72,9 +72,11 @@ public:
     std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_.share(); }
 
     // As the last reading that saw the slot's name gave them.
-    EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
+    EntryKind typeOf(Slot slot) const { return static_cast<EntryKind>(states_[slot] & KindBits); }
     // The host's own attribute bits as the last reading gave them, or NoHostAttribute.
-    std::uint8_t hostAttributeOf(Slot slot) const { return names_[slot].attribute; }
+    std::uint8_t hostAttributeOf(Slot slot) const {
+        return slot < attributes_.size() ? attributes_[slot] : NoHostAttribute;
+    }
     // Hidden as the host's bits say, or as the attribute rule has it from the name alone.
     bool hiddenOf(Slot slot) const {
         return (entryAttribute(EntryKind::Other, true, hostName(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
@@ -91,13 +93,20 @@ public:
     Slot findHostName(std::string_view hostName) const;
 
 private:
+    // Sixteen bytes a name: a million entries are a million of these.
     struct Name {
-        std::uint32_t host = 0;     // offset of the host name in text_
-        std::uint32_t reading = 0;  // the last reading that saw it
         char dos[DosNameSize]{};    // NUL-padded; empty while being settled
-        EntryKind kind = EntryKind::Unknown;  // as seen last
-        std::uint8_t attribute = NoHostAttribute;  // as seen last
+        std::uint32_t host = 0;     // where the host name is in hosts_
     };
+    static_assert(sizeof(Name) == 16);
+
+    // Beside each name, a byte: the kind of entry as seen last, and whether
+    // the reading in progress (or, between readings, the last one) saw it,
+    // and whether the one before did.
+    static constexpr std::uint8_t KindBits = 0x03;
+    static constexpr std::uint8_t SeenNow = 0x04;
+    static constexpr std::uint8_t SeenBefore = 0x08;
+    static_assert(static_cast<std::uint8_t>(EntryKind::Other) <= KindBits);
 
     // A volume's own short name, seen in the reading in progress.
     struct ShortNameSeen {
@@ -110,11 +119,27 @@ private:
     // A new slot for a host name not stored yet, or stored at `host`.
     Slot storeName(std::string_view hostName, EntryKind kind, std::uint8_t attribute);
     Slot addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute);
+    bool seenNow(Slot slot) const { return (states_[slot] & SeenNow) != 0; }
+    // Seen now, of that kind and with those host bits.
+    void markSeen(Slot slot, EntryKind kind, std::uint8_t attribute);
+    // The index is made when a lookup by host name first needs it: a
+    // directory read once and listed needs none. Every named slot goes in;
+    // a slot without a name is one given up.
+    void indexHostNames() const;
     // The same host name in a new slot, its DOS name still to settle: the
     // old slot keeps the old name for the searches that hold it.
     Slot renamedSlot(Slot slot);
     void indexHostName(Slot slot, std::uint32_t hash);
     Slot indexedSlot(std::string_view hostName, std::uint32_t hash) const;
+    // Without the index, a reading cannot see that the directory gave an
+    // entry twice (as one changed while it is read may) until it settles the
+    // names: a repeat has its first sighting's host name. It is given up,
+    // and the first sighting kept as the reading gave it.
+    void giveUpRepeat(Slot repeat, Slot kept);
+    // Whether a slot whose DOS name `taken` refused is a repeat (given up if so).
+    bool isRepeat(Slot slot, const TakenNames& taken);
+    // Gives up the repeats in `slots`, sorted by host name, and leaves the first sightings.
+    void dropRepeats(std::vector<Slot>& slots);
     // Gives the volume's short names first, and takes them from names kept
     // before; drops their slots from `unsettled` and puts those that lost
     // their kept names there. Claims every name it gives in `taken`.
@@ -137,12 +162,14 @@ private:
     std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
     bool dosNameTaken(const char (&dosName)[DosNameSize]);
 
-    HostNameIndex hosts_;
+    // The host names and their index; the index may be made by a lookup.
+    mutable HostNameIndex hosts_;
     std::vector<Name> names_;
+    std::vector<std::uint8_t> states_;      // beside names_
+    std::vector<std::uint8_t> attributes_;  // beside names_, or empty while no host gave its bits
     SharedOrder present_;  // in DOS name order
     std::vector<Slot> unsettled_;    // of the reading in progress
     std::vector<ShortNameSeen> shortNames_;  // of the reading in progress
-    std::uint32_t reading_ = 0;
     bool complete_ = true;  // the last reading ended
 };
 

@@ -80,6 +80,13 @@ TEST(NameTable, ReadingsInTurn) {
         {"an entry seen twice in one reading is one entry",
          {{{"a.txt", "b.txt", "a.txt"}, {"A.TXT", "B.TXT", "A.TXT"}},
           {{"b.txt"}, {"B.TXT"}}}},
+        // A first reading finds repeats when it settles the names, later
+        // ones as they come: both, for each way a name is given.
+        {"an entry seen twice is one entry, whatever its kind of name",
+         {{{"A.TXT", "long name.txt", "b.txt", "long name.txt", "A.TXT", "b.txt"},
+           {"A.TXT", "LON~BHT7.TXT", "B.TXT", "LON~BHT7.TXT", "A.TXT", "B.TXT"}},
+          {{"b.txt", "long name.txt", "C.TXT", "b.txt", "C.TXT", "long name.txt"},
+           {"B.TXT", "LON~BHT7.TXT", "C.TXT", "B.TXT", "C.TXT", "LON~BHT7.TXT"}}}},
         {"names of entries no longer there are not found",
          {{{"one.txt", "two.txt"}, {"ONE.TXT", "TWO.TXT"}},
           {{"two.txt"}, {"TWO.TXT"}}}},
@@ -134,8 +141,10 @@ TEST(NameTable, DosNameOrderAndLookUps) {
 
 TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
     NameTable names;
+    // An entry the reading gives twice (changed meanwhile) is as it came first.
     read(names, std::vector<Seen>{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other}, {"link", Kind::Unknown},
-                                  {"report.txt", Kind::Unknown}});
+                                  {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory}, {"docs", Kind::File},
+                                  {".profile", Kind::Other}, {"NOTES", Kind::File}});
     struct Case {
         const char* dosName;
         Kind type;
@@ -147,7 +156,9 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
         {"PIPE", Kind::Other, false, "PIPE       "},
         {"LINK", Kind::Unknown, false, "LINK       "},
         {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
+        {"NOTES", Kind::Directory, false, "NOTES      "},
     };
+    EXPECT_EQ(names.size(), std::size(cases));
     for (const auto& c : cases) {
         std::size_t position = 0;
         while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
@@ -289,6 +300,9 @@ TEST(NameTable, VolumeShortNames) {
          {{{{"My Letter.txt", ""}}, {"MYL~A0YA.TXT"}},
           {{{"My Letter.txt", "MYLETT~3.TXT"}}, {"MYLETT~3.TXT"}},
           {{{"My Letter.txt", ""}}, {"MYLETT~3.TXT"}}}},
+        {"an entry seen twice with its short name is one entry",
+         {{{{"a long one.txt", "ALONGO~1.TXT"}, {"b.txt", ""}, {"a long one.txt", "ALONGO~1.TXT"}},
+           {"ALONGO~1.TXT", "B.TXT", "ALONGO~1.TXT"}}}},
         {"a short name given twice names one entry",
          {{{{"a long one.txt", "ALONGO~1.TXT"}, {"a long two.txt", "ALONGO~1.TXT"}}, {"ALONGO~1.TXT", "ALO~N9CH.TXT"}}}},
     };
@@ -302,7 +316,9 @@ TEST(NameTable, VolumeShortNames) {
             Names got;
             for (const auto& entry : c.steps[step].present) got.push_back(dosNameOf(names, entry.hostName));
             EXPECT_EQ(got, c.steps[step].dosNames) << c.why << ", reading " << step + 1;
-            EXPECT_EQ(names.size(), c.steps[step].present.size()) << c.why;
+            std::set<std::string> hostNames;
+            for (const auto& entry : c.steps[step].present) hostNames.insert(entry.hostName);
+            EXPECT_EQ(names.size(), hostNames.size()) << c.why;
             for (const auto& name : got) EXPECT_NE(names.findDosName(name), NameTable::NoSlot) << c.why << ": " << name;
         }
     }
