@@ -36,18 +36,6 @@ bool sameEntrySpelledOtherwise(const std::string& directory, const std::string& 
     return own != name;
 }
 
-// The letter of the deepest mapped directory that holds `path` or is it, the
-// first letter among equals, as the programs choose their start drive; 0 when
-// none does.
-char deepestDriveHolding(const dos::DriveMap& map, const std::string& path) {
-    int best = -1;
-    for (int i = 0; i < 26; ++i) {
-        const std::string& root = map.roots[i];
-        if (!root.empty() && dos::holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
-    }
-    return best < 0 ? 0 : static_cast<char>('A' + best);
-}
-
 }  // namespace
 
 DosResult<std::string> DosView::hostPathOf(std::string_view dosPath) {
@@ -94,14 +82,14 @@ DosResult<std::string> DosView::dosPathOf(std::string_view hostPath) {
     std::string path = namesDirectoryOnly(name) ? directoryPath.value : host::joinHostPath(directoryPath.value, name);
     bool lastIsName = !namesDirectoryOnly(name);
 
-    char drive = deepestDriveHolding(drives_, path);
+    char drive = dos::deepestDriveHolding(drives_, path);
     if (drive == 0 && lastIsName) {
         // A link from outside every drive names what it points to (a drive's
         // directory, a file on a drive).
         auto whole = resolvedPath(path);
-        if (whole.ok() && deepestDriveHolding(drives_, whole.value) != 0) {
+        if (whole.ok() && dos::deepestDriveHolding(drives_, whole.value) != 0) {
             path = whole.value;
-            drive = deepestDriveHolding(drives_, path);
+            drive = dos::deepestDriveHolding(drives_, path);
         }
     }
     if (drive == 0) return {{}, DosError::DeviceUnavailable};

@@ -59,24 +59,30 @@ DotEntry dotEntry(std::string_view name, const EntryDetails& directory) {
     return entry;
 }
 
+// The entries a pattern may name, in DOS name order: all of them, or the one
+// a plain name is, found directly since the names are held in DOS name order. The
+// stat of each tells whether the mask admits it.
+std::shared_ptr<const std::vector<dos::NameTable::Slot>> entriesNamed(const dos::NameTable& names,
+                                                                     const dos::FcbName& pattern) {
+    if (dos::hasWildcards(std::string_view(pattern.data(), pattern.size()))) return names.presentOrder();
+    auto one = std::make_shared<std::vector<dos::NameTable::Slot>>();
+    dos::NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
+    if (slot != dos::NameTable::NoSlot) one->push_back(slot);
+    return one;
+}
+
 }  // namespace
 
 void DosView::selectEntries(const dos::NameTable& names, const dos::FcbName& pattern, std::uint8_t mask,
                             std::vector<dos::NameTable::Slot>& entries) {
-    auto admitted = [&](dos::NameTable::Slot slot) {
-        std::uint8_t expected = expectedAttribute(names, slot);
-        return expected == 0 || dos::admittedByMask(expected, mask);
-    };
-    // A plain name is found directly, the names being held in DOS name order; the
-    // stat tells whether the mask admits it.
+    auto named = entriesNamed(names, pattern);
     if (!dos::hasWildcards(std::string_view(pattern.data(), pattern.size()))) {
-        dos::NameTable::Slot slot = names.findDosName(nameOfPattern(pattern));
-        if (slot != dos::NameTable::NoSlot) entries.push_back(slot);
+        entries.insert(entries.end(), named->begin(), named->end());
         return;
     }
-    for (std::size_t position = 0; position < names.size(); ++position) {
-        dos::NameTable::Slot slot = names.slotAt(position);
-        if (!admitted(slot)) continue;
+    for (dos::NameTable::Slot slot : *named) {
+        std::uint8_t expected = expectedAttribute(names, slot);
+        if (expected != 0 && !dos::admittedByMask(expected, mask)) continue;
         if (dos::matchesPattern(names.fcbName(slot), pattern)) entries.push_back(slot);
     }
 }
@@ -124,16 +130,7 @@ DosError DosView::startSearch(std::string_view pattern, std::uint8_t mask, Searc
         if (dos::matchesPattern(dos::fcbName("."), *fcb)) source.dots.push_back(dotEntry(".", directory.details));
         if (dos::matchesPattern(dos::fcbName(".."), *fcb)) source.dots.push_back(dotEntry("..", directory.parentDetails));
     }
-    // A plain name is found directly, the names being held in DOS name order; the
-    // stat tells whether the mask admits it.
-    if (!plainName) {
-        source.entries = source.names->presentOrder();
-    } else {
-        dos::NameTable::Slot slot = source.names->findDosName(nameOfPattern(*fcb));
-        auto one = std::make_shared<std::vector<dos::NameTable::Slot>>();
-        if (slot != dos::NameTable::NoSlot) one->push_back(slot);
-        source.entries = std::move(one);
-    }
+    source.entries = entriesNamed(*source.names, *fcb);
 
     SearchState state;
     state.mask = mask;

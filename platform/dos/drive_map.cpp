@@ -101,11 +101,19 @@ DriveMapResult parseDriveMap(const char* text, HostPathForm form) {
     return any ? result : problem("names no drive");
 }
 
-
 bool holdsPath(const std::string& root, const std::string& path) {
     // A root that ends in its slash ("/", "C:/") holds every path that begins with it.
     if (!root.empty() && root.back() == '/') return path.compare(0, root.size(), root) == 0;
     return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+}
+
+char deepestDriveHolding(const DriveMap& map, const std::string& path) {
+    int best = -1;
+    for (int i = 0; i < 26; ++i) {
+        const std::string& root = map.roots[i];
+        if (!root.empty() && holdsPath(root, path) && (best < 0 || root.size() > map.roots[best].size())) best = i;
+    }
+    return best < 0 ? 0 : static_cast<char>('A' + best);
 }
 
 std::vector<std::string> componentsBelow(const std::string& root, std::string_view path) {

@@ -46,6 +46,11 @@ inline int driveIndex(char letter) { return letter - 'A'; }
 // in the form parseDriveMap gives).
 bool holdsPath(const std::string& root, const std::string& path);
 
+// The letter of the deepest drive whose directory holds `path` or is it, the
+// first letter among equals, as the programs choose their start drive; 0 when
+// none does.
+char deepestDriveHolding(const DriveMap& map, const std::string& path);
+
 // The names of the directories that lead from `root` down to `path`, which
 // it holds.
 std::vector<std::string> componentsBelow(const std::string& root, std::string_view path);

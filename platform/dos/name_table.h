@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/dos/attribute_mask.h"
+#include "platform/dos/dos_name_order.h"
+#include "platform/dos/host_name_index.h"
 #include "platform/dos/wildcard.h"
 #include "platform/dos_services.h"
 #include "platform/dos/short_alias.h"
 
-// The DOS names of one host directory, kept for the whole run in little
+// The DOS names of one host directory, held for the whole run in little
 // room: the host names in one block of text, and for each a fixed-size DOS
 // name. A directory of 10,000 entries costs a few hundred kilobytes, and
 // reading it again only settles the names that are new.
@@ -22,8 +24,8 @@ class NameTable {
 public:
     // A host name with the DOS name it was given. Never changed once made, so
     // a search may keep slots while the table is read again.
-    using Slot = std::uint32_t;
-    static constexpr Slot NoSlot = UINT32_MAX;
+    using Slot = NameSlot;
+    static constexpr Slot NoSlot = NoNameSlot;
 
     // One reading of the directory: every host name present is seen once,
     // with the kind of entry the directory gives for it (Unknown when it
@@ -40,7 +42,7 @@ public:
     // Where the volume keeps a short name of its own for an entry (Windows),
     // that is its DOS name when it is a valid one, and it goes before all
     // the others: the volume keeps its short names apart from its entries'
-    // names, so no name the table makes may take one. A name kept from an
+    // names, so no name the table makes may take one. A name from an
     // earlier reading that a new entry's short name now claims is given up
     // for another.
     void beginReading();
@@ -61,25 +63,27 @@ public:
     void remove(std::string_view hostName);
 
     // The entries of the last reading, in DOS name order.
-    std::size_t size() const { return present_->size(); }
-    Slot slotAt(std::size_t position) const { return (*present_)[position]; }
+    std::size_t size() const { return present_.view().size(); }
+    Slot slotAt(std::size_t position) const { return present_.view()[position]; }
     EntryKind typeAt(std::size_t position) const { return typeOf(slotAt(position)); }
     bool hiddenAt(std::size_t position) const { return hiddenOf(slotAt(position)); }
     // The same order, kept as it is now: later readings and changes leave
     // this copy alone, so a search can walk it as far as it is asked to.
-    std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_; }
+    std::shared_ptr<const std::vector<Slot>> presentOrder() const { return present_.share(); }
 
     // As the last reading that saw the slot's name gave them.
-    EntryKind typeOf(Slot slot) const { return names_[slot].kind; }
+    EntryKind typeOf(Slot slot) const { return static_cast<EntryKind>(states_[slot] & KindBits); }
     // The host's own attribute bits as the last reading gave them, or NoHostAttribute.
-    std::uint8_t hostAttributeOf(Slot slot) const { return names_[slot].attribute; }
+    std::uint8_t hostAttributeOf(Slot slot) const {
+        return slot < attributes_.size() ? attributes_[slot] : NoHostAttribute;
+    }
     // Hidden as the host's bits say, or as the attribute rule has it from the name alone.
     bool hiddenOf(Slot slot) const {
         return (entryAttribute(EntryKind::Other, true, hostName(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
     }
 
     // NUL-terminated, as the host calls take it.
-    const char* hostName(Slot slot) const { return text_.data() + names_[slot].host; }
+    const char* hostName(Slot slot) const { return hosts_.text(names_[slot].host); }
     std::string_view dosName(Slot slot) const;
     FcbName fcbName(Slot slot) const;
 
@@ -89,13 +93,20 @@ public:
     Slot findHostName(std::string_view hostName) const;
 
 private:
+    // Sixteen bytes a name: a million entries are a million of these.
     struct Name {
-        std::uint32_t host = 0;     // offset of the host name in text_
-        std::uint32_t reading = 0;  // the last reading that saw it
         char dos[DosNameSize]{};    // NUL-padded; empty while being settled
-        EntryKind kind = EntryKind::Unknown;  // as seen last
-        std::uint8_t attribute = NoHostAttribute;  // as seen last
+        std::uint32_t host = 0;     // where the host name is in hosts_
     };
+    static_assert(sizeof(Name) == 16);
+
+    // Beside each name, a byte: the kind of entry as seen last, and whether
+    // the reading in progress (or, between readings, the last one) saw it,
+    // and whether the one before did.
+    static constexpr std::uint8_t KindBits = 0x03;
+    static constexpr std::uint8_t SeenNow = 0x04;
+    static constexpr std::uint8_t SeenBefore = 0x08;
+    static_assert(static_cast<std::uint8_t>(EntryKind::Other) <= KindBits);
 
     // A volume's own short name, seen in the reading in progress.
     struct ShortNameSeen {
@@ -105,49 +116,60 @@ private:
 
     class TakenNames;
 
-    // One host name in the index, with its hash to pass over the others quickly.
-    struct Indexed {
-        Slot slot = NoSlot;
-        std::uint32_t hash = 0;
-    };
-
+    // A new slot for a host name not stored yet, or stored at `host`.
+    Slot storeName(std::string_view hostName, EntryKind kind, std::uint8_t attribute);
     Slot addName(std::uint32_t host, EntryKind kind, std::uint8_t attribute);
+    bool seenNow(Slot slot) const { return (states_[slot] & SeenNow) != 0; }
+    // Seen now, of that kind and with those host bits.
+    void markSeen(Slot slot, EntryKind kind, std::uint8_t attribute);
+    // The index is made when a lookup by host name first needs it: a
+    // directory read once and listed needs none. Every named slot goes in;
+    // a slot without a name is one given up.
+    void indexHostNames() const;
     // The same host name in a new slot, its DOS name still to settle: the
     // old slot keeps the old name for the searches that hold it.
     Slot renamedSlot(Slot slot);
-    // Gives the volume's short names first, and takes them from names kept
-    // before; drops their slots from `unsettled` and puts those that lost
-    // their kept names there. Claims every name it gives in `taken`.
-    void settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken);
     void indexHostName(Slot slot, std::uint32_t hash);
-    std::size_t hostIndexAt(std::string_view hostName, std::uint32_t hash) const;
+    Slot indexedSlot(std::string_view hostName, std::uint32_t hash) const;
+    // Without the index, a reading cannot see that the directory gave an
+    // entry twice (as one changed while it is read may) until it settles the
+    // names: a repeat has its first sighting's host name. It is given up,
+    // and the first sighting kept as the reading gave it.
+    void giveUpRepeat(Slot repeat, Slot first);
+    // Whether a slot whose DOS name `taken` refused is a repeat (given up if so).
+    bool isRepeat(Slot slot, const TakenNames& taken);
+    // Gives up the repeats in `slots`, sorted by host name, and leaves the first sightings.
+    void dropRepeats(std::vector<Slot>& slots);
+    // Gives the volume's short names first, and takes them from names of an
+    // earlier reading; drops their slots from `unsettled` and puts those that
+    // lost their earlier names there. Claims every name it gives in `taken`.
+    void settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken);
     // Empties `unsettled` on the way.
     void settleNewNames(std::vector<Slot>& unsettled);
     // Gives each slot its alias of that form where it is free and no other
     // of `slots` has it too; leaves in `slots` those left without a name,
     // in the order they came.
     void giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken);
+    // Names the slot by the first alias that `claim` takes: the hashed form,
+    // the second form (unless `numberedOnly`), then numbered from 1.
+    template <class Claim>
+    void claimAlias(Slot slot, bool numberedOnly, const Claim& claim);
     void setDosName(Slot slot, std::string_view dosName);
     void sortByDosName(std::vector<Slot>& slots) const;
-    // In the byte order of the host names, which decides between names that clash.
     void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.
     void insertPresent(Slot slot);
     std::vector<Slot>::iterator presentAt(const char (&dosName)[DosNameSize]);
     bool dosNameTaken(const char (&dosName)[DosNameSize]);
-    // The present order to change, copied first while a search holds it.
-    std::vector<Slot>& present();
-    void clearPresent();
 
-    std::vector<char> text_;
+    // The host names and their index; the index may be made by a lookup.
+    mutable HostNameIndex hosts_;
     std::vector<Name> names_;
-    // In DOS name order; shared with the searches that walk it.
-    std::shared_ptr<std::vector<Slot>> present_ = std::make_shared<std::vector<Slot>>();
+    std::vector<std::uint8_t> states_;      // beside names_
+    std::vector<std::uint8_t> attributes_;  // beside names_, or empty while no host gave its bits
+    SharedOrder present_;  // in DOS name order
     std::vector<Slot> unsettled_;    // of the reading in progress
     std::vector<ShortNameSeen> shortNames_;  // of the reading in progress
-    std::vector<Indexed> hostIndex_;  // open addressing: host name -> newest slot
-    std::size_t indexed_ = 0;
-    std::uint32_t reading_ = 0;
     bool complete_ = true;  // the last reading ended
 };
 

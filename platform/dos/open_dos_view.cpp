@@ -26,19 +26,13 @@ HostDosSetup openHostDos(const char* drives, const std::string& workingDirectory
         if (!root.empty()) root = canonical(root);
 
     std::string working = canonical(workingDirectory);
-    // The deepest mapped directory that holds the working directory; the
-    // first letter among equals.
-    int best = -1;
-    for (int i = 0; i < 26; ++i) {
-        const std::string& root = map.roots[i];
-        if (!root.empty() && dos::holdsPath(root, working) && (best < 0 || root.size() > map.roots[best].size())) best = i;
-    }
-    if (best < 0)
+    char drive = dos::deepestDriveHolding(map, working);
+    if (drive == 0)
         return {nullptr, "the working directory " + working + " is outside every drive of " + dos::DrivesVariable};
 
-    std::vector<std::string> below = dos::componentsBelow(map.roots[best], working);
+    std::vector<std::string> below = dos::componentsBelow(map.roots[dos::driveIndex(drive)], working);
     auto dos = std::make_unique<dos::DosView>(std::move(map));
-    if (!dos->startIn(static_cast<char>('A' + best), below))
+    if (!dos->startIn(drive, below))
         return {nullptr, "the working directory " + working + " cannot be read as a DOS directory"};
     PathTranslator* paths = dos.get();
     return {std::move(dos), {}, paths};

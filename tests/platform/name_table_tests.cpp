@@ -80,6 +80,13 @@ TEST(NameTable, ReadingsInTurn) {
         {"an entry seen twice in one reading is one entry",
          {{{"a.txt", "b.txt", "a.txt"}, {"A.TXT", "B.TXT", "A.TXT"}},
           {{"b.txt"}, {"B.TXT"}}}},
+        // A first reading finds repeats when it settles the names, later
+        // ones as they come: both, for each way a name is given.
+        {"an entry seen twice is one entry, whatever its kind of name",
+         {{{"A.TXT", "long name.txt", "b.txt", "long name.txt", "A.TXT", "b.txt"},
+           {"A.TXT", "LON~BHT7.TXT", "B.TXT", "LON~BHT7.TXT", "A.TXT", "B.TXT"}},
+          {{"b.txt", "long name.txt", "C.TXT", "b.txt", "C.TXT", "long name.txt"},
+           {"B.TXT", "LON~BHT7.TXT", "C.TXT", "B.TXT", "C.TXT", "LON~BHT7.TXT"}}}},
         {"names of entries no longer there are not found",
          {{{"one.txt", "two.txt"}, {"ONE.TXT", "TWO.TXT"}},
           {{"two.txt"}, {"TWO.TXT"}}}},
@@ -134,8 +141,10 @@ TEST(NameTable, DosNameOrderAndLookUps) {
 
 TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
     NameTable names;
+    // An entry the reading gives twice (changed meanwhile) is as it came first.
     read(names, std::vector<Seen>{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other}, {"link", Kind::Unknown},
-                                  {"report.txt", Kind::Unknown}});
+                                  {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory}, {"docs", Kind::File},
+                                  {".profile", Kind::Other}, {"NOTES", Kind::File}});
     struct Case {
         const char* dosName;
         Kind type;
@@ -147,7 +156,9 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
         {"PIPE", Kind::Other, false, "PIPE       "},
         {"LINK", Kind::Unknown, false, "LINK       "},
         {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
+        {"NOTES", Kind::Directory, false, "NOTES      "},
     };
+    EXPECT_EQ(names.size(), std::size(cases));
     for (const auto& c : cases) {
         std::size_t position = 0;
         while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
@@ -159,20 +170,20 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
     }
 }
 
-TEST(NameTable, SlotsKeptBeforeAReadingKeepTheirNames) {
+TEST(NameTable, SlotsHeldBeforeAReadingKeepTheirNames) {
     // A search holds slots across later readings: each still names the entry
     // as it did, even when that entry comes back under another name.
     NameTable names;
     // Both have "LET~G933.TXT"; the later gets its second form while the first is there.
     read(names, Names{"letter 741.txt", "other.txt"});
-    NameTable::Slot kept = names.findHostName("letter 741.txt");
-    ASSERT_NE(kept, NameTable::NoSlot);
+    NameTable::Slot held = names.findHostName("letter 741.txt");
+    ASSERT_NE(held, NameTable::NoSlot);
     read(names, Names{"other.txt", "letter 1130.txt"});
     read(names, Names{"letter 741.txt", "other.txt", "letter 1130.txt"});
-    EXPECT_EQ(names.dosName(kept), "LET~G933.TXT");
-    EXPECT_STREQ(names.hostName(kept), "letter 741.txt");
+    EXPECT_EQ(names.dosName(held), "LET~G933.TXT");
+    EXPECT_STREQ(names.hostName(held), "letter 741.txt");
     NameTable::Slot now = names.findHostName("letter 741.txt");
-    EXPECT_NE(now, kept);
+    EXPECT_NE(now, held);
     EXPECT_EQ(names.dosName(now), "LE~YW7QG.TXT");
     EXPECT_STREQ(names.hostName(now), "letter 741.txt");
 }
@@ -281,7 +292,7 @@ TEST(NameTable, VolumeShortNames) {
         {"a short name that is no valid DOS name counts as none",
          {{{{"long name.txt", "LONGNAMEXX.TXT"}, {"console", "CON"}, {"two dots", "A.B.C"}},
            {"LON~BHT7.TXT", "CONSOLE", "TWO~RMMW"}}}},
-        {"a name kept from before yields to a new entry's short name",
+        {"a name from an earlier reading yields to a new entry's short name",
          {{{{"My Letter.txt", ""}}, {"MYL~A0YA.TXT"}},
           {{{"My Letter.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MY~Z95NN.TXT", "MYL~A0YA.TXT"}},
           {{{"My Letter.txt", ""}, {"My Letters.txt", "MYL~A0YA.TXT"}}, {"MY~Z95NN.TXT", "MYL~A0YA.TXT"}}}},
@@ -289,6 +300,9 @@ TEST(NameTable, VolumeShortNames) {
          {{{{"My Letter.txt", ""}}, {"MYL~A0YA.TXT"}},
           {{{"My Letter.txt", "MYLETT~3.TXT"}}, {"MYLETT~3.TXT"}},
           {{{"My Letter.txt", ""}}, {"MYLETT~3.TXT"}}}},
+        {"an entry seen twice with its short name is one entry",
+         {{{{"a long one.txt", "ALONGO~1.TXT"}, {"b.txt", ""}, {"a long one.txt", "ALONGO~1.TXT"}},
+           {"ALONGO~1.TXT", "B.TXT", "ALONGO~1.TXT"}}}},
         {"a short name given twice names one entry",
          {{{{"a long one.txt", "ALONGO~1.TXT"}, {"a long two.txt", "ALONGO~1.TXT"}}, {"ALONGO~1.TXT", "ALO~N9CH.TXT"}}}},
     };
@@ -302,13 +316,15 @@ TEST(NameTable, VolumeShortNames) {
             Names got;
             for (const auto& entry : c.steps[step].present) got.push_back(dosNameOf(names, entry.hostName));
             EXPECT_EQ(got, c.steps[step].dosNames) << c.why << ", reading " << step + 1;
-            EXPECT_EQ(names.size(), c.steps[step].present.size()) << c.why;
+            std::set<std::string> hostNames;
+            for (const auto& entry : c.steps[step].present) hostNames.insert(entry.hostName);
+            EXPECT_EQ(names.size(), hostNames.size()) << c.why;
             for (const auto& name : got) EXPECT_NE(names.findDosName(name), NameTable::NoSlot) << c.why << ": " << name;
         }
     }
 }
 
-TEST(NameTable, ASlotKeptByASearchKeepsTheNameItYielded) {
+TEST(NameTable, ASlotHeldByASearchKeepsTheNameItYielded) {
     NameTable names;
     names.beginReading();
     names.see("My Letter.txt", Kind::File);
