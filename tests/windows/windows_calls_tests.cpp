@@ -1,48 +1,133 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/dos/drive_map.h"
+#include "platform/dos/host_calls.h"
 #include "platform/windows/windows_calls.h"
+#include "tests/support/temp_drives.h"
 
 using platform::DosError;
 using namespace platform::windows;
+namespace host = platform::host;
 
-TEST(WindowsCalls, ErrorsAsDosErrors) {
+namespace {
+
+// An open of a file by another program, with the sharing it allows.
+host::OwnedHandle openedElsewhere(const std::string& path, DWORD share) {
+    std::wstring wide;
+    EXPECT_TRUE(widePath(path, wide)) << path;
+    host::OwnedHandle file;
+    EXPECT_EQ(opened(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr),
+                     file),
+              DosError::None)
+        << path;
+    return file;
+}
+
+}  // namespace
+
+// What users read of the failures Windows reports, each brought about on
+// real files through the host calls rather than read from a table of codes.
+TEST(WindowsCalls, RealFailuresAsDosErrors) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "exists.txt", "x");
+    drives.makeFile('C', "source.txt", "s");
+    drives.makeFile('C', "held.txt", "h");
+    drives.makeFile('C', "locked.txt", "l");
+    drives.makeFile('C', "readonly.txt", "r", FileAccess::ReadOnly);
+    auto path = [&drives](const char* name) { return drives.path('C', name); };
+    host::OwnedHandle heldAlone = openedElsewhere(path("held.txt"), 0);
+    host::OwnedHandle locker = openedElsewhere(path("locked.txt"), ShareAll);
+    ASSERT_EQ(host::lockWholeFile(locker.get(), true), DosError::None);
+
+    auto open = [&path](const char* name, bool writable) {
+        return [&path, name, writable] {
+            host::OwnedHandle file;
+            return host::openRegularFile(path(name), writable, file);
+        };
+    };
+    auto create = [&path](const char* name) {
+        return [&path, name] {
+            host::OwnedHandle file;
+            return host::createNewFile(path(name), file);
+        };
+    };
+    auto rename = [&path](const char* from, const char* to) {
+        return [&path, from, to] { return host::renameNoReplace(path(from), path(to)); };
+    };
+    auto lock = [&path](const char* name) {
+        return [&path, name] {
+            host::OwnedHandle file;
+            DosError error = host::openRegularFile(path(name), false, file);
+            return error != DosError::None ? error : host::lockWholeFile(file.get(), false);
+        };
+    };
+    // A number no open handle has: Windows counts handles up from 4 in fours.
+    const auto notAHandle = host::NativeHandle{0xFFFFF0};
+    struct Case {
+        const char* what;
+        std::function<DosError()> run;
+        DosError error;
+        bool wineOnly = false;
+    } cases[] = {
+        // Held by another program, as under SHARE: a sharing violation, then a lock violation.
+        {"open a file another program holds alone", open("held.txt", false), DosError::AccessDenied},
+        {"rename a file another program holds alone", rename("held.txt", "moved.txt"), DosError::AccessDenied},
+        {"lock a file another open has locked", lock("locked.txt"), DosError::AccessDenied},
+        {"delete a read-only file", [&path] { return host::removeFile(path("readonly.txt")); }, DosError::AccessDenied},
+        {"create a taken name", create("exists.txt"), DosError::FileExists},
+        {"rename onto a taken name", rename("source.txt", "exists.txt"), DosError::FileExists},
+        {"open a missing file", open("missing.txt", true), DosError::FileNotFound},
+        {"open in a missing directory", open("nosuch/a.txt", false), DosError::PathNotFound},
+        {"ask the room of a file as of a directory",
+         [&path] {
+             std::uint64_t blocks = 0;
+             std::uint64_t size = 0;
+             return host::diskFree(path("exists.txt"), blocks, size);
+         },
+         DosError::PathNotFound},
+        {"create a name Windows refuses", create("what?.txt"), DosError::BadFileName},
+        {"close a handle no open gave", [notAHandle] { return host::closeHandle(notAHandle); }, DosError::InvalidHandle},
+        // Linux's device that is always full, which Wine shows on its drive Z:.
+        {"write to a full disk",
+         [] {
+             host::OwnedHandle full = openedElsewhere("Z:/dev/full", ShareAll);
+             return host::writeFully(full.get(), 0, "x", 1);
+         },
+         DosError::DiskFull, true},
+    };
+    for (const auto& c : cases) {
+        if (c.wineOnly && !underWine()) continue;
+        EXPECT_EQ(c.run(), c.error) << c.what;
+    }
+    // Nothing failed halfway: every file is there as it was made.
+    heldAlone = host::OwnedHandle();
+    locker = host::OwnedHandle();
+    for (auto [name, content] : {std::pair{"exists.txt", "x"}, {"source.txt", "s"}, {"held.txt", "h"},
+                                 {"locked.txt", "l"}, {"readonly.txt", "r"}})
+        EXPECT_EQ(drives.readFile('C', name), content) << name;
+}
+
+// Failures no test here can bring about (Wine reports none of them), kept
+// because each text tells the user what to do: put a disk in, lift the write
+// protection, free some room. Windows' number for an exceeded disk quota
+// (1295) is one that mingw-w64 does not name, and so is written by hand.
+TEST(WindowsCalls, FailuresThatSayWhatToDo) {
     struct Case {
         DWORD error;
         DosError dos;
     } cases[] = {
-        {ERROR_SUCCESS, DosError::None},
-        {ERROR_FILE_NOT_FOUND, DosError::FileNotFound},
-        {ERROR_PATH_NOT_FOUND, DosError::PathNotFound},
-        {ERROR_DIRECTORY, DosError::PathNotFound},
-        {ERROR_ACCESS_DENIED, DosError::AccessDenied},
-        // A file another program holds is the access error, as under SHARE.
-        {ERROR_SHARING_VIOLATION, DosError::AccessDenied},
-        {ERROR_LOCK_VIOLATION, DosError::AccessDenied},
-        {ERROR_NOT_SAME_DEVICE, DosError::AccessDenied},
-        {ERROR_DELETE_PENDING, DosError::AccessDenied},
-        {ERROR_WRITE_PROTECT, DosError::PermissionDenied},
-        {ERROR_DISK_FULL, DosError::DiskFull},
-        {ERROR_HANDLE_DISK_FULL, DosError::DiskFull},
-        {1295, DosError::DiskFull},  // the disk quota exceeded
-        {ERROR_TOO_MANY_OPEN_FILES, DosError::TooManyFiles},
-        {ERROR_FILE_EXISTS, DosError::FileExists},
-        {ERROR_ALREADY_EXISTS, DosError::FileExists},
-        {ERROR_DIR_NOT_EMPTY, DosError::FileExists},
-        {ERROR_INVALID_NAME, DosError::BadFileName},
-        {ERROR_FILENAME_EXCED_RANGE, DosError::BadFileName},
         {ERROR_NOT_READY, DosError::DiskNotReady},
-        {ERROR_CRC, DosError::DiskMediaError},
-        {ERROR_GEN_FAILURE, DosError::DeviceFault},
-        {ERROR_INVALID_DRIVE, DosError::DeviceUnavailable},
-        {ERROR_BAD_NETPATH, DosError::DeviceUnavailable},
-        {ERROR_INVALID_HANDLE, DosError::InvalidHandle},
-        {ERROR_NO_MORE_FILES, DosError::NoMoreFiles},
-        {ERROR_IO_DEVICE, DosError::DeviceIoError},
-        {ERROR_SEM_TIMEOUT, DosError::DeviceIoError},  // anything else
+        {ERROR_WRITE_PROTECT, DosError::PermissionDenied},
+        {1295, DosError::DiskFull},
     };
     for (const auto& c : cases) EXPECT_EQ(dosErrorFromWindows(c.error), c.dos) << c.error;
 }
