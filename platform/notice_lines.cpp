@@ -30,10 +30,6 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
     return lines;
 }
 
-}  // namespace platform
-
-namespace platform {
-
 std::vector<NoticeLine> centredNotice(std::string_view text, int rows, int columns) {
     const std::vector<std::string> lines = fittedLines(text, columns, rows);
     const int top = (std::max(rows, 0) - static_cast<int>(lines.size())) / 2;

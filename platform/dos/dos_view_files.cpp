@@ -206,10 +206,6 @@ void DosView::closeAll() {
     }
 }
 
-}  // namespace platform::dos
-
-namespace platform::dos {
-
 DosError DosView::lockFile(FileHandle handle) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return DosError::InvalidHandle;
