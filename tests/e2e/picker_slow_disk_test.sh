@@ -26,11 +26,16 @@ unmount() {
 }
 trap 'unmount; cleanup' EXIT
 # FUSE may be closed to this user (/dev/fuse only for root, as in some
-# containers): the file system then ends at once, and the test cannot run.
+# containers): the file system then ends at once, refused, and the test cannot
+# run. Any other end is a fault of the file system.
 mounted() { mountpoint -q "$WORK/c"; }
 mount_settled() { mounted || ! kill -0 "$FS_PID" 2>/dev/null; }
 retry "the slow file system neither mounted nor ended" mount_settled
-mounted || skip "the slow file system could not be mounted: $(head -n 1 "$WORK/slow_fs.err")"
+if ! mounted; then
+    grep -q 'Permission denied\|Operation not permitted' "$WORK/slow_fs.err" ||
+        fail "the slow file system ended: $(cat "$WORK/slow_fs.err")"
+    skip "the slow file system could not be mounted: $(head -n 1 "$WORK/slow_fs.err")"
+fi
 
 start_picker "$WORK/c/MAIL"
 wait_for 'LETTER.TXT'
