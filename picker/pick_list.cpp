@@ -38,8 +38,11 @@ void drawPage(platform::TextScreen& screen, const PickListState& state) {
         }
         const std::uint8_t colour = entry == state.highlighted ? state.highlightColour : state.normalColour;
         // The cursor rests at the start of the highlight, where the user
-        // looks and where screen readers read.
-        if (entry == state.highlighted) screen.placeCursor(row, column);
+        // looks and where screen readers read; a small window shows it.
+        if (entry == state.highlighted) {
+            screen.placeCursor(row, column);
+            screen.keepInView(row, column, state.width);
+        }
         std::string_view text = state.entries[entry - 1];
         text = text.substr(0, static_cast<std::size_t>(state.width));
         screen.writeCells(row, column, text, colour);

@@ -77,6 +77,10 @@ void expectPage(const MemoryScreen& screen, const Grid& grid, const std::vector<
     EXPECT_EQ(normal, static_cast<long>(grid.rows) * grid.columns * grid.width - grid.width) << name;
     EXPECT_EQ(screen.cursorRow(), highlight.row) << name;
     EXPECT_EQ(screen.cursorColumn(), highlight.column) << name;
+    // A window smaller than the screen is asked to show the whole entry.
+    EXPECT_EQ(screen.focus().row, highlight.row) << name;
+    EXPECT_EQ(screen.focus().column, highlight.column) << name;
+    EXPECT_EQ(screen.focus().width, grid.width) << name;
 }
 
 void expectSameScreen(const MemoryScreen& actual, const MemoryScreen& expected, const std::string& name) {
