@@ -98,13 +98,17 @@ bool isArrow(std::uint8_t scan) {
 }  // namespace
 
 PickResult runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
-                       PickStart start, const PickGrid& grid, PickEntries entries) {
+                       PickStart start, const PickGrid& grid, PickEntries entries, const HighlightShown& shown) {
     if (start == PickStart::Fresh || !state.started) startFresh(state, grid, entries);
-    drawPage(screen, state);
+    auto draw = [&] {
+        drawPage(screen, state);
+        if (shown && state.highlighted > 0) shown(state.highlighted);
+    };
+    draw();
     for (;;) {
         const platform::Key key = keyboard.readKey();
         if (key.character == 0 && isArrow(key.scan)) {
-            if (moveHighlight(state, key.scan)) drawPage(screen, state);
+            if (moveHighlight(state, key.scan)) draw();
             continue;
         }
         return {key.character != 0 ? int{key.character} : -int{key.scan}, state.highlighted};

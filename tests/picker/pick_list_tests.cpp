@@ -263,6 +263,20 @@ TEST(PickList, OtherKeysReturnTheirCodeAndTheHighlightedEntry) {
     }
 }
 
+// The caller is told the highlighted entry whenever the page is drawn (and
+// only then: a refused move draws nothing), for what it shows beside it.
+TEST(PickList, TellsTheCallerTheHighlightOnEachDrawing) {
+    const auto entries = makeEntries(5, 39);
+    MemoryScreen screen;
+    PickListState state;
+    std::vector<int> told;
+    const HighlightShown shown = [&](int highlighted) { told.push_back(highlighted); };
+    ScriptedKeys keys{pc_keys::Down, pc_keys::Down, pc_keys::Up, pc_keys::letter('a'), pc_keys::Left, pc_keys::Esc};
+    EXPECT_EQ(runPickList(screen, keys, state, PickStart::Fresh, pickGrid(PickerGrid), {entries, 4}, shown).key, 'a');
+    EXPECT_EQ(runPickList(screen, keys, state, PickStart::Resume, pickGrid(PickerGrid), {entries, 4}, shown).key, 27);
+    EXPECT_EQ(told, (std::vector<int>{4, 5, 4, 4, 1}));
+}
+
 TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {
     const auto entries = makeEntries(100, 39);
     MemoryScreen screen;
