@@ -37,6 +37,11 @@ void CursesScreen::endSession() {
     putCapability("sgr0");
     putCapability("rmacs");
     putCapability("cnorm");
+    // A terminal that ignores the alternate screen it says it has (GNU
+    // screen without "altscreen on", tmux with alternate-screen off, xterm
+    // with titeInhibit) would leave our last picture on the caller's screen:
+    // it is cleared first, which a terminal that honours it never shows.
+    if (alternateScreen_) putCapability("clear");
     std::fflush(stdout);
     endwin();
     // Without an alternate screen the caller's screen must be put back (or

@@ -35,11 +35,16 @@ constexpr int EscapeDelayMs = 25;
 bool hasCapability(const char* name) { return terminfoString(name) != nullptr; }
 
 // What puts the terminal back in plain form, for a signal handler to send:
-// attributes off, cursor shown, keypad in local mode, alternate screen left.
+// attributes off, cursor shown, keypad in local mode, alternate screen left
+// (cleared first, as CursesScreen does at its end).
 std::string restoreSequences() {
     std::string sequences;
-    for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx", "rmcup"})
+    for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx"})
         if (const char* value = terminfoString(name)) sequences += value;
+    if (const char* leave = terminfoString("rmcup")) {
+        if (const char* clear = terminfoString("clear")) sequences += clear;
+        sequences += leave;
+    }
     return sequences;
 }
 
