@@ -446,7 +446,9 @@ TEST(HostDosSearch, HostNameOfAListedEntry) {
     };
     EXPECT_EQ(hostNamesOfListed(),
               (Names{"Invoice April 2026.pdf", "Invoice March 2026.pdf", "Long Folder Name", "caf\x82.txt"}));
-    EXPECT_EQ(dos->hostName("caf\x82.txt").value, "caf\x82.txt") << "a DOS name in lower case";
+    ExpectedNames names(drives);
+    names.alias('C', "caf\xC3\xA9.txt", "caf\x82.txt");
+    EXPECT_EQ(dos->hostName(names("caf\x82.txt")).value, "caf\x82.txt") << "a DOS name in lower case";
     EXPECT_EQ(dos->hostName("NONE.TXT").error, DosError::FileNotFound);
 
     const Names root = searchNames(*dos, "LON*", Everything);
