@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/error_report.h"
 #include "converter/line_writer.h"
@@ -41,6 +43,7 @@ public:
 // A line for the user beside the run's own lines (standard error).
 using Notice = std::function<void(std::string_view)>;
 
+
 // Where the walk ended, when no failure ended it.
 enum class WalkEnd { NoConfigFile, AlreadyConverted, CannotResume, Finished };
 
@@ -52,6 +55,9 @@ struct Walk {
     // Finishing a stamped installation's conversion (--resume) rather than
     // starting one.
     bool resume = false;
+    // The lock file while this walk holds it, to be let go of at whatever
+    // end the walk comes to.
+    std::string heldLock = {};
 
     // The value of a platform call; a failure goes to `failures` first.
     template <class T>

@@ -72,19 +72,20 @@ enum class LockHolder {
 };
 
 // An open file as the host knows it: two names of one file give the same
-// device and number, and a write to the file changes its size or one of its
-// times (to the host clock's grain).
+// device and number, and a write to the file changes its size or its
+// modification time (to the grain of the file system's clock).
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;  // the last write, in the host's own units
-    std::int64_t changed = 0;   // the same for the file's status, where kept
+    std::int64_t modified = 0;  // the last write, in nanoseconds since 1970, by the file system's clock
 };
 
 inline bool sameFile(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.number == b.number; }
+// What a writer changes. A link made or removed, or a change of owner or
+// mode, changes none of it: those are no writes.
 inline bool sameState(const FileStamp& a, const FileStamp& b) {
-    return sameFile(a, b) && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+    return sameFile(a, b) && a.size == b.size && a.modified == b.modified;
 }
 
 // Free room on the disk that holds a directory, as MS-DOS counts it.
@@ -208,6 +209,12 @@ public:
     // None when a new file can be made in the directory ("" the current one)
     // now; otherwise the error a create there would meet. Nothing is made.
     virtual DosError mayCreateIn(std::string_view directory) = 0;
+
+    // The file goes should the program be ended by an interrupt or a
+    // termination request (Ctrl+C, SIGTERM) before it lets go of it: a lock
+    // file, which would keep every later run out. Empty: none any more. A
+    // view that changes nothing removes nothing.
+    virtual void removeWhenInterrupted(std::string_view name) { static_cast<void>(name); }
 };
 
 }  // namespace platform

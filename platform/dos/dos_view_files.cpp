@@ -178,6 +178,15 @@ DosResult<FileStamp> DosView::fileStamp(FileHandle handle) {
     return {stamp, error};
 }
 
+void DosView::removeWhenInterrupted(std::string_view name) {
+    if (name.empty()) {
+        host::removeWhenInterrupted({});
+        return;
+    }
+    DosResult<std::string> path = hostPathFor(name);
+    host::removeWhenInterrupted(path.ok() ? path.value : std::string());
+}
+
 DosResult<std::uint32_t> DosView::readAt(FileHandle handle, std::uint32_t position, void* buffer,
                                          std::uint32_t count) {
     BufferedFile* open = file(handle);

@@ -189,6 +189,11 @@ DosError renameNoReplace(const std::string& from, const std::string& to);
 
 DosError removeFile(const std::string& path);
 
+// The file at `path` is removed should the process be ended by an interrupt
+// or a termination request, those the caller did not set to be ignored;
+// empty: none any more.
+void removeWhenInterrupted(const std::string& path);
+
 // A directory held open only to be found again, whatever its name becomes;
 // it need not be readable.
 DosError holdDirectory(const std::string& path, OwnedHandle& directory);

@@ -1,16 +1,18 @@
 #include "platform/dos/host_calls.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/posix/posix_calls.h"
 
 // The DOS view's host calls on Linux for open files: opening, reading,
-// writing, making durable, locking and sizing them. Native handles are
-// descriptors.
+// writing, making durable, locking and sizing them, and removing one when the
+// program is interrupted. Native handles are descriptors.
 
 namespace platform::host {
 namespace {
@@ -26,7 +28,41 @@ DosError synced(int result) {
     return lastError();
 }
 
+// The file an interrupt removes, kept where a signal handler may read it.
+char interruptedRemoval[4096];
+volatile sig_atomic_t removalSet = 0;
+
+void removeThenEnd(int signal) {
+    if (removalSet) unlink(interruptedRemoval);
+    // The signal's own ending, as though nothing had caught it.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
+}
+
 }  // namespace
+
+void removeWhenInterrupted(const std::string& path) {
+    removalSet = 0;
+    if (path.empty() || path.size() >= sizeof interruptedRemoval) return;
+    std::memcpy(interruptedRemoval, path.c_str(), path.size() + 1);
+    static const bool caught = [] {
+        for (int signal : {SIGINT, SIGTERM}) {
+            struct sigaction before {};
+            // A signal the caller set to be ignored stays ignored.
+            if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+            struct sigaction removing {};
+            removing.sa_handler = removeThenEnd;
+            sigemptyset(&removing.sa_mask);
+            sigaction(signal, &removing, nullptr);
+        }
+        return true;
+    }();
+    static_cast<void>(caught);
+    removalSet = 1;
+}
 
 DosError closeHandle(NativeHandle handle) {
     // After close fails the descriptor is gone all the same; only the error is worth keeping.
@@ -100,7 +136,6 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
     stamp.number = static_cast<std::uint64_t>(status.st_ino);
     stamp.size = static_cast<std::uint64_t>(status.st_size);
     stamp.modified = nanoseconds(status.st_mtim);
-    stamp.changed = nanoseconds(status.st_ctim);
     return DosError::None;
 }
 

@@ -69,6 +69,7 @@ public:
     platform::DosResult<platform::FileStamp> fileStamp(platform::FileHandle file) override {
         return inner_.fileStamp(file);
     }
+    void removeWhenInterrupted(std::string_view name) override { inner_.removeWhenInterrupted(name); }
 
 protected:
     platform::DosServices& inner_;
