@@ -50,7 +50,7 @@ struct Rehearsed {
 // nothing, each stop told as it comes, then what the services could not ask.
 Rehearsed rehearse(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice, bool resume) {
     NotedStops stops(dos, out);
-    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {}), resume};
+    Walk walk{dos, out, stops, notice, resume};
     Rehearsed rehearsed;
     try {
         rehearsed.end = walkConversion(walk);
@@ -94,8 +94,10 @@ int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Noti
     LineWriter out(console);
     out.line("Checking what a conversion would do; nothing is changed. A conversion would show:");
     out.endLine();
-    Rehearsed rehearsed = rehearse(dos, out, notice, false);
-    if (rehearsed.end == WalkEnd::AlreadyConverted) return checkResume(dos, out, notice);
+    // One notice for both walks: a line either tells is told once.
+    const Notice once = toldOnce(notice);
+    Rehearsed rehearsed = rehearse(dos, out, once, false);
+    if (rehearsed.end == WalkEnd::AlreadyConverted) return checkResume(dos, out, once);
     return verdict(out, rehearsed, "a conversion", "is expected to finish.");
 }
 

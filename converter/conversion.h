@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +45,14 @@ public:
 // A line for the user beside the run's own lines (standard error).
 using Notice = std::function<void(std::string_view)>;
 
+// The same notice, each line told once however often a walk, or a second
+// walk over the same installation, comes to it.
+inline Notice toldOnce(Notice notice) {
+    auto told = std::make_shared<std::set<std::string, std::less<>>>();
+    return [notice = std::move(notice), told](std::string_view line) {
+        if (notice && told->emplace(line).second) notice(line);
+    };
+}
 
 // Where the walk ended, when no failure ended it.
 enum class WalkEnd { NoConfigFile, AlreadyConverted, CannotResume, Finished };

@@ -45,7 +45,7 @@ void lockForRun(Walk& walk, FileHandle file, Step step, std::string_view held) {
     switch (walk.dos.lockHolder(file)) {
     case platform::LockHolder::NoLocking:
         // The lock file keeps conversions apart all the same; only a check
-        // started meanwhile is not kept out.
+        // started meanwhile is not kept out. Told once, whichever file it is.
         walk.notice("mvcvt190: this file system cannot lock files, so a check (mvcvt190 --check) and a conversion "
                     "are not kept apart here; a second conversion is still kept out by the lock file " +
                     std::string(RunLockName) + " in the data directory.");
@@ -231,7 +231,7 @@ WalkEnd walkConversion(Walk& walk) {
 int runConverter(DosServices& dos, platform::Console& console, const Notice& notice, bool resume) {
     LineWriter out(console);
     EndAtFirstFailure failures;
-    Walk walk{dos, out, failures, notice ? notice : Notice([](std::string_view) {}), resume};
+    Walk walk{dos, out, failures, toldOnce(notice), resume};
     try {
         return walkConversion(walk) == WalkEnd::CannotResume ? ExitCannotResume : ExitNormal;
     } catch (const RunFailure& failure) {

@@ -104,6 +104,27 @@ bool backupAsCopied(Walk& walk, const std::string& backupName, const std::option
     return same;
 }
 
+// The new header file takes the old one's owner and permissions; what it
+// cannot take is told once, and the conversion goes on.
+void passOnProperties(Walk& walk, FileHandle header, FileHandle work) {
+    platform::DosResult<platform::PropertiesLeft> left = walk.dos.passOnProperties(header, work);
+    if (!left.ok()) {
+        walk.notice("mvcvt190: the new header files could not be given the owner and permissions of the old ones (" +
+                    std::string(platform::errorText(left.error)) + "); set them before the mail program runs.");
+        return;
+    }
+    if (left.value.owner)
+        walk.notice("mvcvt190: the new header files belong to the user who converted them, not to the owners of the "
+                    "old ones: only an administrator (root) may give a file away. Give them back (chown, as in the "
+                    ".bak files) before the mail program runs.");
+    if (left.value.permissions)
+        walk.notice("mvcvt190: the new header files could not be given the permissions of the old ones; set them "
+                    "as in the .bak files before the mail program runs.");
+    if (left.value.extended)
+        walk.notice("mvcvt190: the new header files could not be given every extended attribute of the old ones "
+                    "(access control lists among them); set them as in the .bak files before the mail program runs.");
+}
+
 // --resume, an area stopped between its renames (or whose backup was deleted
 // since the first): the work file, checked by the survey, takes the header
 // file's name.
@@ -156,6 +177,7 @@ void convertRecords(AreaPass& pass, const AreaRecord& area, const AreaFiles& fil
                   files.header + " changed while it was converted; is the mail program still running?");
         return;  // the names stay as they are
     }
+    passOnProperties(walk, header, work);
     // Only the new file counts as converted: another name linked to the old
     // one still holds old records, and its area converts them for itself.
     if (made) pass.converted.add(*made);

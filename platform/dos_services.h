@@ -88,6 +88,14 @@ inline bool sameState(const FileStamp& a, const FileStamp& b) {
     return sameFile(a, b) && a.size == b.size && a.modified == b.modified;
 }
 
+// What of an old file's owner, group, permissions and extended attributes
+// (access control lists among them) a new file could not be given.
+struct PropertiesLeft {
+    bool owner = false;        // the owner or the group
+    bool permissions = false;  // the mode, or on Windows the attributes
+    bool extended = false;     // one or more extended attributes
+};
+
 // Free room on the disk that holds a directory, as MS-DOS counts it.
 struct DiskSpace {
     std::uint64_t freeClusters = 0;
@@ -215,6 +223,16 @@ public:
     // file, which would keep every later run out. Empty: none any more. A
     // view that changes nothing removes nothing.
     virtual void removeWhenInterrupted(std::string_view name) { static_cast<void>(name); }
+
+    // Gives the open file `heir` the owner, group, permissions and extended
+    // attributes of the open file `from` (on Windows its attributes), so that
+    // it can take the old file's place; the value says what could not be
+    // given. A view that changes nothing, or keeps no such things, gives nothing.
+    virtual DosResult<PropertiesLeft> passOnProperties(FileHandle from, FileHandle heir) {
+        static_cast<void>(from);
+        static_cast<void>(heir);
+        return {};
+    }
 };
 
 }  // namespace platform

@@ -82,6 +82,7 @@ public:
     DosResult<DiskSpace> diskSpace(std::string_view directory) override;
     DosError mayCreateIn(std::string_view directory) override;
     DosResult<FileStamp> fileStamp(FileHandle file) override;
+    DosResult<PropertiesLeft> passOnProperties(FileHandle from, FileHandle heir) override;
     void removeWhenInterrupted(std::string_view name) override;
 
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and

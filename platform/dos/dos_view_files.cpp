@@ -178,6 +178,15 @@ DosResult<FileStamp> DosView::fileStamp(FileHandle handle) {
     return {stamp, error};
 }
 
+DosResult<PropertiesLeft> DosView::passOnProperties(FileHandle from, FileHandle heir) {
+    BufferedFile* old = file(from);
+    BufferedFile* made = file(heir);
+    if (old == nullptr || made == nullptr) return {{}, DosError::InvalidHandle};
+    PropertiesLeft left;
+    DosError error = host::passOnProperties(old->handle(), made->handle(), left);
+    return {left, error};
+}
+
 void DosView::removeWhenInterrupted(std::string_view name) {
     if (name.empty()) {
         host::removeWhenInterrupted({});

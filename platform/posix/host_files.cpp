@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/posix/posix_calls.h"
 
 // The DOS view's host calls on Linux for open files: opening, reading,
-// writing, making durable, locking and sizing them, and removing one when the
-// program is interrupted. Native handles are descriptors.
+// writing, making durable, locking and sizing them, handing their owner and
+// permissions on, and removing one when the program is interrupted. Native
+// handles are descriptors.
 
 namespace platform::host {
 namespace {
@@ -136,6 +139,49 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
     stamp.number = static_cast<std::uint64_t>(status.st_ino);
     stamp.size = static_cast<std::uint64_t>(status.st_size);
     stamp.modified = nanoseconds(status.st_mtim);
+    return DosError::None;
+}
+
+DosError passOnProperties(NativeHandle from, NativeHandle to, PropertiesLeft& left) {
+    const int source = descriptorOf(from);
+    const int heir = descriptorOf(to);
+    struct stat status {};
+    if (fstat(source, &status) != 0) return lastError();
+    // Owner and group first: a change of owner clears the set-user-ID bit
+    // that the mode then gives back.
+    if (fchown(heir, status.st_uid, status.st_gid) != 0) {
+        // Only root may give a file away; a member of the old file's group
+        // may still give it that group.
+        left.owner = true;
+        const bool groupGiven = fchown(heir, static_cast<uid_t>(-1), status.st_gid) == 0;
+        static_cast<void>(groupGiven);
+    }
+    if (fchmod(heir, status.st_mode & 07777) != 0) left.permissions = true;
+    // Extended attributes, the access control lists among them
+    // (system.posix_acl_access), each as the old file holds it.
+    ssize_t size = flistxattr(source, nullptr, 0);
+    if (size < 0) {
+        // A file system without them has none to give.
+        if (errno != ENOTSUP && errno != ENOSYS) left.extended = true;
+        return DosError::None;
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = size == 0 ? 0 : flistxattr(source, names.data(), names.size());
+    if (size < 0) {
+        left.extended = true;
+        return DosError::None;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        ssize_t length = fgetxattr(source, name, nullptr, 0);
+        if (length >= 0) {
+            value.resize(static_cast<std::size_t>(length));
+            length = fgetxattr(source, name, value.data(), value.size());
+        }
+        if (length < 0 || fsetxattr(heir, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
+            left.extended = true;
+    }
     return DosError::None;
 }
 

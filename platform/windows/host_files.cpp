@@ -8,8 +8,8 @@
 #include "platform/windows/windows_calls.h"
 
 // The DOS view's host calls on Windows for open files: opening, reading,
-// writing, making durable, locking and sizing them, and removing one when the
-// program is interrupted. Native handles are
+// writing, making durable, locking and sizing them, handing their attributes
+// on, and removing one when the program is interrupted. Native handles are
 // HANDLEs.
 
 namespace platform::host {
@@ -134,6 +134,21 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
                                                      information.ftLastWriteTime.dwLowDateTime)) -
                       TicksTo1970) *
                      100;
+    return DosError::None;
+}
+
+// Windows keeps the DOS attributes (read-only, hidden, system, archive) for
+// a file; its owner and access list stay those the folder gives a new file.
+DosError passOnProperties(NativeHandle from, NativeHandle to, PropertiesLeft& left) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handleOf(from), FileBasicInfo, &basic, sizeof basic)) return lastError();
+    FILE_BASIC_INFO attributes{};  // times of zero are left as they are
+    attributes.FileAttributes = basic.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    // No attribute at all would read as "leave them as they are".
+    if (attributes.FileAttributes == 0) attributes.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(handleOf(to), FileBasicInfo, &attributes, sizeof attributes))
+        left.permissions = true;
     return DosError::None;
 }
 

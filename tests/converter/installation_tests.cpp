@@ -329,8 +329,8 @@ private:
 };
 
 // Who holds MORVEL.CFG is told on standard error, beside the report; a file
-// system without locks is told, and the run goes on, the lock file keeping
-// other conversions out.
+// system without locks is told once for both files it cannot lock, and the
+// run goes on, the lock file keeping other conversions out.
 TEST(Installation, RefusedLockIsExplained) {
     using platform::DosError;
     using platform::LockHolder;
@@ -340,13 +340,13 @@ TEST(Installation, RefusedLockIsExplained) {
         LockHolder holder;
         int status;
         const char* notice;
-        std::size_t notices;  // MORVEL.CFG's, then the area list's when the run goes on
+        std::size_t notices;
     };
     const LockCase cases[] = {
         {"a check reads it", DosError::AccessDenied, LockHolder::Readers, 255, "a check (mvcvt190 --check) is reading", 1},
         {"a conversion runs", DosError::AccessDenied, LockHolder::Writer, 255, "another conversion", 1},
-        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files", 2},
-        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files", 2},
+        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files", 1},
+        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files", 1},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);

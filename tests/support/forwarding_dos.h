@@ -70,6 +70,10 @@ public:
         return inner_.fileStamp(file);
     }
     void removeWhenInterrupted(std::string_view name) override { inner_.removeWhenInterrupted(name); }
+    platform::DosResult<platform::PropertiesLeft> passOnProperties(platform::FileHandle from,
+                                                                   platform::FileHandle heir) override {
+        return inner_.passOnProperties(from, heir);
+    }
 
 protected:
     platform::DosServices& inner_;
