@@ -10,6 +10,7 @@
 #include "converter/error_report.h"
 #include "converter/line_writer.h"
 #include "converter/records.h"
+#include "platform/console.h"
 #include "platform/dos_services.h"
 
 // The steps of a conversion, whoever carries them out. A run gives them the
@@ -45,6 +46,14 @@ public:
 // A line for the user beside the run's own lines (standard error).
 using Notice = std::function<void(std::string_view)>;
 
+// The notice with the status line erased before each line it tells.
+inline Notice besideStatus(Notice notice, platform::StatusLine* status) {
+    return [notice = std::move(notice), status](std::string_view line) {
+        if (status != nullptr) status->erase();
+        if (notice) notice(line);
+    };
+}
+
 // The same notice, each line told once however often a walk, or a second
 // walk over the same installation, comes to it.
 inline Notice toldOnce(Notice notice) {
@@ -68,6 +77,8 @@ struct Walk {
     // The lock file while this walk holds it, to be let go of at whatever
     // end the walk comes to.
     std::string heldLock = {};
+    // Where a header file that takes long shows how far it is (none: nowhere).
+    platform::StatusLine* status = nullptr;
 
     // The value of a platform call; a failure goes to `failures` first.
     template <class T>

@@ -228,10 +228,11 @@ WalkEnd walkConversion(Walk& walk) {
     return WalkEnd::Finished;
 }
 
-int runConverter(DosServices& dos, platform::Console& console, const Notice& notice, bool resume) {
+int runConverter(DosServices& dos, platform::Console& console, const Notice& notice, bool resume,
+                 platform::StatusLine* status) {
     LineWriter out(console);
     EndAtFirstFailure failures;
-    Walk walk{dos, out, failures, toldOnce(notice), resume};
+    Walk walk{dos, out, failures, toldOnce(besideStatus(notice, status)), resume, {}, status};
     try {
         return walkConversion(walk) == WalkEnd::CannotResume ? ExitCannotResume : ExitNormal;
     } catch (const RunFailure& failure) {

@@ -1,7 +1,9 @@
 #include "converter/header_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -25,6 +27,37 @@ std::uint32_t workFileLength(std::uint32_t count) {
                                                                std::numeric_limits<std::uint32_t>::max()));
 }
 
+// The status line of a header file that takes long: after a second, how
+// much of it is copied, in percent and bytes, until its area ends.
+class CopyStatus {
+public:
+    CopyStatus(platform::StatusLine* line, const std::string& name, std::uint64_t total)
+        : line_(line), name_(name), total_(total), start_(Clock::now()) {}
+    ~CopyStatus() {
+        if (line_ != nullptr) line_->erase();
+    }
+    CopyStatus(const CopyStatus&) = delete;
+    CopyStatus& operator=(const CopyStatus&) = delete;
+
+    void reached(std::uint64_t done) {
+        if (line_ == nullptr || total_ == 0 || Clock::now() - start_ < std::chrono::seconds(1)) return;
+        done = std::min(done, total_);
+        const int percent = static_cast<int>(done * 100 / total_);
+        if (percent == percent_) return;
+        percent_ = percent;
+        line_->show(name_ + ": " + std::to_string(percent) + "% (" + std::to_string(done) + " of " +
+                    std::to_string(total_) + " bytes)");
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    platform::StatusLine* line_;
+    std::string name_;
+    std::uint64_t total_;
+    Clock::time_point start_;
+    int percent_ = -1;
+};
+
 // What the copy read and wrote, and the digest of what it wrote.
 struct Copy {
     std::uint32_t read = 0;     // old records
@@ -32,7 +65,7 @@ struct Copy {
     std::uint64_t digest = 0;
 };
 
-Copy copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t count) {
+Copy copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t count, CopyStatus& status) {
     constexpr std::uint64_t LastPosition = std::numeric_limits<std::uint32_t>::max();
     const std::uint32_t batch = std::min(BatchRecords, count);
     std::vector<char> old(std::size_t{batch} * OldHeaderRecordLength);
@@ -65,6 +98,7 @@ Copy copyRecords(Walk& walk, FileHandle header, FileHandle work, std::uint32_t c
                       "the new header file would pass 4 GiB, which a DOS file cannot");
             break;  // nothing more fits
         }
+        status.reached(std::uint64_t{copy.read} * OldHeaderRecordLength);
     }
     copy.digest = digest.value();
     return copy;
@@ -166,7 +200,8 @@ void convertRecords(AreaPass& pass, const AreaRecord& area, const AreaFiles& fil
     const std::optional<platform::FileStamp> made = stampOf(walk, work);
 
     writeAreaLine(walk.out, "Converting: ", area, files.header);
-    const Copy copy = copyRecords(walk, header, work, count);
+    CopyStatus status(walk.status, files.header, headerLength);
+    const Copy copy = copyRecords(walk, header, work, count, status);
     // A program that wrote to the header file meanwhile (the mail program
     // left running) would lose those records behind the renames: the header
     // file keeps them, and the run stops before any name changes.
