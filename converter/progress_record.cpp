@@ -76,24 +76,16 @@ void RunProgress::read(Walk& walk) {
     std::vector<char> bytes(length);
     const std::uint32_t got = walk.must(dos.readAt(file, 0, bytes.data(), length), Step::ReadProgress);
     walk.must(dos.closeFile(file), Step::ReadProgress);
-    const std::size_t count = std::min(got, length) / ProgressRecordLength;
-    std::vector<ProgressRecord> records(count);
-    std::size_t whole = 0;  // the records before the first one not written whole
-    for (std::size_t n = 0; n < count; ++n) {
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(n * ProgressRecordLength), ProgressRecordLength,
-                    records[n].bytes.begin());
-        if (whole == n && isWhole(records[n])) ++whole;
-    }
-    const bool damaged = std::any_of(records.begin() + static_cast<std::ptrdiff_t>(whole), records.end(), isWhole) ||
-                         (whole > 0 && !std::equal(ProgressFileMark.begin(), ProgressFileMark.end(), records[0].bytes.begin()));
-    if (damaged) {
-        walk.fail(DosError::DiskMediaError, Step::ReadProgress,
-                  name_ + ", the record of a conversion under way, is damaged or is no record of mvcvt190");
-        return;
-    }
-    end_ = static_cast<std::uint32_t>(whole * ProgressRecordLength);
-    for (std::size_t n = 1; n < whole; ++n) {
-        const ProgressRecord& record = records[n];
+    // A record a power loss kept from the disk reads as zeros or as part of
+    // one: it is passed over, and what the others say holds. Bytes that make
+    // no record at all are no progress record of this program.
+    bool anyWhole = false;
+    for (std::size_t at = 0; at + ProgressRecordLength <= got; at += ProgressRecordLength) {
+        ProgressRecord record;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), ProgressRecordLength, record.bytes.begin());
+        if (!isWhole(record)) continue;
+        anyWhole = true;
+        if (at == 0 && std::equal(ProgressFileMark.begin(), ProgressFileMark.end(), record.bytes.begin())) continue;
         const char mark = record.bytes[ProgressStepField.offset];
         AreaProgress progress;
         progress.step = mark == CopiedMark ? AreaStep::Copied : mark == DoneMark ? AreaStep::Done : AreaStep::NotBegun;
@@ -101,6 +93,14 @@ void RunProgress::read(Walk& walk) {
         progress.newDigest = numberAt(record, ProgressNewDigestField);
         areas_[std::string(trimmed(record.text(ProgressBaseNameField)))] = progress;
     }
+    if (!anyWhole && std::any_of(bytes.begin(), bytes.begin() + got, [](char c) { return c != '\0'; })) {
+        walk.fail(DosError::DiskMediaError, Step::ReadProgress,
+                  name_ + ", the record of a conversion under way, is damaged or is no record of mvcvt190");
+        return;
+    }
+    // Past whatever is there, a part of a record included.
+    end_ = static_cast<std::uint32_t>((std::uint64_t{got} + ProgressRecordLength - 1) / ProgressRecordLength *
+                                      ProgressRecordLength);
 }
 
 void RunProgress::start(Walk& walk) {
@@ -108,11 +108,9 @@ void RunProgress::start(Walk& walk) {
     platform::DosServices& dos = walk.dos;
     FileHandle file = walk.must(dos.createFile(name_), Step::WriteProgress);
     there_ = true;
-    const ProgressRecord mark = fileMark();
-    walk.must(dos.writeAt(file, 0, mark.bytes.data(), ProgressRecordLength), Step::WriteProgress);
-    // Made, written and its directory entry synced: on disk before the configuration is stamped.
+    // Made empty, the record of a run that has begun no area, and its
+    // directory entry synced: there before the configuration is stamped.
     walk.must(dos.closeFile(file), Step::WriteProgress);
-    end_ = ProgressRecordLength;
 }
 
 AreaProgress RunProgress::of(std::string_view baseName) const {
@@ -134,7 +132,14 @@ void RunProgress::note(Walk& walk, std::string_view baseName, const AreaProgress
     const ProgressRecord record = areaRecord(key, progress);
     walk.must(dos.writeAt(file, end_, record.bytes.data(), ProgressRecordLength), Step::WriteProgress);
     end_ += ProgressRecordLength;
-    walk.must(dos.closeFile(file), Step::WriteProgress);
+    // Synced as each area ends, the copy's note with it: should a power
+    // loss take that note first, the area's files tell where it stands (its
+    // backup beside the work file or the new header file). A stop that is no
+    // power loss finds it in any case.
+    if (progress.step == AreaStep::Copied)
+        walk.must(dos.closeUnsynced(file), Step::WriteProgress);
+    else
+        walk.must(dos.closeFile(file), Step::WriteProgress);
 }
 
 void RunProgress::remove(Walk& walk) {

@@ -9,11 +9,10 @@
 
 // The record a conversion keeps of its progress while it runs, in the data
 // directory: the areas it finished, and the area whose work file it copied
-// in full, with the length and digest of what that file holds. Each step is
-// on disk before the next file name changes, so that after a stop --resume
-// and --check know what was done before they look at what the files hold,
-// and a backup deleted by hand no longer makes a finished area look new.
-// It goes when the run ends.
+// in full, with the length and digest of what that file holds. It is on disk
+// as each area ends, so that after a stop --resume and --check know what was
+// done before they look at what the files hold, and a backup deleted by hand
+// no longer makes a finished area look new. It goes when the run ends.
 
 namespace converter {
 
@@ -38,8 +37,8 @@ public:
     const std::string& name() const { return name_; }
 
     // Reads the record a stopped run left, when one is there. A record not
-    // written whole at its end is a write a stop cut short; one followed by
-    // whole records is damage, and stops the walk.
+    // written whole is a write a power loss kept from the disk; bytes that
+    // hold no whole record at all stop the walk.
     void read(Walk& walk);
     // Whether a record was there when this run started.
     bool found() const { return found_; }
@@ -47,7 +46,8 @@ public:
     // on disk when this returns.
     void start(Walk& walk);
     AreaProgress of(std::string_view baseName) const;
-    // The area's next step, on disk when this returns.
+    // The area's next step; on disk when this returns, but for a copy, which
+    // reaches the disk with the area's end.
     void note(Walk& walk, std::string_view baseName, const AreaProgress& progress);
     // The run's end: the record goes.
     void remove(Walk& walk);

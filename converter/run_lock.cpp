@@ -45,7 +45,8 @@ void takeRunLock(Walk& walk, std::string_view dataPath, bool stamped) {
     walk.dos.removeWhenInterrupted(name);
     const std::string holder = "mvcvt190 " + platform::processIdentity() + "\r\n";
     walk.must(walk.dos.writeAt(lock, 0, holder.data(), static_cast<std::uint32_t>(holder.size())), Step::TakeRunLock);
-    walk.must(walk.dos.closeFile(lock), Step::TakeRunLock);
+    // Only a run alive needs it: nothing waits for the disk.
+    walk.must(walk.dos.closeUnsynced(lock), Step::TakeRunLock);
 }
 
 void endRunLock(Walk& walk) {

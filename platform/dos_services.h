@@ -167,6 +167,10 @@ public:
 
     // When close returns, the file's data is on disk.
     virtual DosError closeFile(FileHandle file) = 0;
+    // Closes as closeFile does but leaves the data to the system's own
+    // write-back: for a file whose bytes need not outlive a power loss. A
+    // view that keeps nothing of its own closes it as closeFile does.
+    virtual DosError closeUnsynced(FileHandle file) { return closeFile(file); }
     virtual void closeAll() = 0;
 
     // A memory block of `paragraphs` 16-byte paragraphs, or null when refused.

@@ -68,6 +68,7 @@ public:
                                     std::uint32_t count) override;
     DosError writeAt(FileHandle file, std::uint32_t position, const void* data, std::uint32_t count) override;
     DosError closeFile(FileHandle file) override;
+    DosError closeUnsynced(FileHandle file) override;
     void closeAll() override;
 
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;

@@ -217,6 +217,14 @@ DosError DosView::closeFile(FileHandle handle) {
     return error;
 }
 
+DosError DosView::closeUnsynced(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    DosError error = open->close(false);
+    files_[handle - FirstHandle].reset();
+    return error;
+}
+
 void DosView::closeAll() {
     for (auto& open : files_) {
         if (open) open->close();

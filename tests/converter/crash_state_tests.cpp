@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/area_content.h"
 #include "converter/driver.h"
 #include "converter/records.h"
 #include "tests/support/installation_builder.h"
@@ -247,8 +248,8 @@ Files installationFiles() {
         {"MORVEL/DATA/LOCAL.H$$", std::string(300, 'w')},
         {"MORVEL/DATA/LOCAL.BAK", B::headerBytes(250, 2).substr(0, 160)},
         {"MORVEL/DATA/EMPTY.HDR", ""},
-        // Past 512 records the copy writes in several steps between syncs.
-        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * 1100, 4)},
+        // Past a batch of records the copy writes in several steps between syncs.
+        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * (converter::BatchRecords + 100), 4)},
     };
     std::string areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL") +
                         B::areaRecord("Empty", "EMPTY") + B::areaRecord("Large", "LARGE");

@@ -41,16 +41,17 @@ You can now run Morvel v1.9?.
 
 
 EOF
-# Each read of A1.HDR's records held back a tenth of a second: 20 of them.
+# Each read of A1.HDR's records held back a fifth of a second: ten of them
+# (in batches of 4096 records), two seconds at least.
 if ! strace -f -o /dev/null true 2>/dev/null; then
     skip "strace cannot trace here"
 fi
 install_morvel "$WORK/long" 2
-head -c 1600000 /dev/urandom >"$WORK/long/MORVEL/DATA/A1.HDR"
+head -c 6553600 /dev/urandom >"$WORK/long/MORVEL/DATA/A1.HDR"
 cp -a "$WORK/long" "$WORK/redirected"
 slowly() {
     echo "cd '$1/MORVEL' && MORVEL_DRIVES='C=$1' ASAN_OPTIONS='${ASAN_OPTIONS:-}:detect_leaks=0'" \
-        "strace -o /dev/null -P '$1/MORVEL/DATA/A1.HDR' -e trace=pread64 -e inject=pread64:delay_enter=100000" \
+        "strace -o /dev/null -P '$1/MORVEL/DATA/A1.HDR' -e trace=pread64 -e inject=pread64:delay_enter=200000" \
         "'$BIN/mvcvt190'"
 }
 start_program "$(slowly "$WORK/long")"

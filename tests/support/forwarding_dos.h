@@ -49,6 +49,7 @@ public:
         return inner_.writeAt(file, position, data, count);
     }
     platform::DosError closeFile(platform::FileHandle file) override { return inner_.closeFile(file); }
+    platform::DosError closeUnsynced(platform::FileHandle file) override { return inner_.closeUnsynced(file); }
     void closeAll() override { inner_.closeAll(); }
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
         return inner_.allocateMemory(paragraphs);
