@@ -218,8 +218,8 @@ void convertRecords(AreaPass& pass, const AreaRecord& area, const AreaFiles& fil
     if (made) pass.converted.add(*made);
     walk.must(dos.closeFile(header), Step::CloseHeader);
     walk.must(dos.closeFile(work), Step::CloseWork);
-    // The work file is whole and on disk: from here a stop is finished from
-    // the progress record, whatever becomes of the backup.
+    // The work file is whole and on disk: the progress record notes it, so
+    // that a stop from here is finished whatever becomes of the backup.
     const std::string_view baseName = baseNameOf(area);
     pass.progress.note(walk, baseName, {AreaStep::Copied, copy.written, copy.digest});
     // The old records keep a name at every moment: first the backup name,
