@@ -48,9 +48,10 @@ struct Rehearsed {
 
 // The walk of a conversion (or of --resume) over the services that change
 // nothing, each stop told as it comes, then what the services could not ask.
-Rehearsed rehearse(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice, bool resume) {
+Rehearsed rehearse(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice, bool resume,
+                   platform::StatusLine* status) {
     NotedStops stops(dos, out);
-    Walk walk{dos, out, stops, notice ? notice : Notice([](std::string_view) {}), resume};
+    Walk walk{dos, out, stops, notice, resume, {}, status};
     Rehearsed rehearsed;
     try {
         rehearsed.end = walkConversion(walk);
@@ -81,21 +82,24 @@ int verdict(LineWriter& out, const Rehearsed& rehearsed, const std::string& subj
 
 // A stamped installation: the walk of --resume over the same services, with
 // each area's state; whether it would finish is the verdict.
-int checkResume(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice) {
+int checkResume(platform::RehearsedDos& dos, LineWriter& out, const Notice& notice, platform::StatusLine* status) {
     out.line("MORVEL.CFG is stamped: a conversion was started. What mvcvt190 --resume would do:");
     out.endLine();
-    Rehearsed rehearsed = rehearse(dos, out, notice, true);
+    Rehearsed rehearsed = rehearse(dos, out, notice, true, status);
     return verdict(out, rehearsed, "mvcvt190 --resume", "is expected to finish the conversion.");
 }
 
 }  // namespace
 
-int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice) {
+int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice,
+             platform::StatusLine* status) {
     LineWriter out(console);
     out.line("Checking what a conversion would do; nothing is changed. A conversion would show:");
     out.endLine();
-    Rehearsed rehearsed = rehearse(dos, out, notice, false);
-    if (rehearsed.end == WalkEnd::AlreadyConverted) return checkResume(dos, out, notice);
+    // One notice for both walks: a line either tells is told once.
+    const Notice once = toldOnce(besideStatus(notice, status));
+    Rehearsed rehearsed = rehearse(dos, out, once, false, status);
+    if (rehearsed.end == WalkEnd::AlreadyConverted) return checkResume(dos, out, once, status);
     return verdict(out, rehearsed, "a conversion", "is expected to finish.");
 }
 

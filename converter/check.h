@@ -14,6 +14,7 @@ inline constexpr int ExitCheckWouldStop = 1;
 // the report the run would give ("Would stop: ") with the reason; then what
 // the host could not be asked, and the verdict. ExitCheckPassed when a
 // conversion is expected to finish, ExitCheckWouldStop otherwise.
-int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice = {});
+int runCheck(platform::RehearsedDos& dos, platform::Console& console, const Notice& notice = {},
+             platform::StatusLine* status = nullptr);
 
 }  // namespace converter

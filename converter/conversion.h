@@ -1,11 +1,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "converter/error_report.h"
 #include "converter/line_writer.h"
 #include "converter/records.h"
+#include "platform/console.h"
 #include "platform/dos_services.h"
 
 // The steps of a conversion, whoever carries them out. A run gives them the
@@ -41,6 +46,23 @@ public:
 // A line for the user beside the run's own lines (standard error).
 using Notice = std::function<void(std::string_view)>;
 
+// The notice with the status line erased before each line it tells.
+inline Notice besideStatus(Notice notice, platform::StatusLine* status) {
+    return [notice = std::move(notice), status](std::string_view line) {
+        if (status != nullptr) status->erase();
+        if (notice) notice(line);
+    };
+}
+
+// The same notice, each line told once however often a walk, or a second
+// walk over the same installation, comes to it.
+inline Notice toldOnce(Notice notice) {
+    auto told = std::make_shared<std::set<std::string, std::less<>>>();
+    return [notice = std::move(notice), told](std::string_view line) {
+        if (notice && told->emplace(line).second) notice(line);
+    };
+}
+
 // Where the walk ended, when no failure ended it.
 enum class WalkEnd { NoConfigFile, AlreadyConverted, CannotResume, Finished };
 
@@ -52,6 +74,11 @@ struct Walk {
     // Finishing a stamped installation's conversion (--resume) rather than
     // starting one.
     bool resume = false;
+    // The lock file while this walk holds it, to be let go of at whatever
+    // end the walk comes to.
+    std::string heldLock = {};
+    // Where a header file that takes long shows how far it is (none: nowhere).
+    platform::StatusLine* status = nullptr;
 
     // The value of a platform call; a failure goes to `failures` first.
     template <class T>

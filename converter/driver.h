@@ -13,8 +13,9 @@ inline constexpr int ExitCannotResume = 1;
 // The whole run, from the configuration file test to the closing lines or
 // the error report; gives the exit status. `notice` takes the lines meant for
 // standard error (none when not given). `resume`: finish the conversion of
-// a stamped installation instead (--resume).
+// a stamped installation instead (--resume). `status`: where a header file
+// that takes long shows how far it is.
 int runConverter(platform::DosServices& dos, platform::Console& console, const Notice& notice = {},
-                 bool resume = false);
+                 bool resume = false, platform::StatusLine* status = nullptr);
 
 }  // namespace converter

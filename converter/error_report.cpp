@@ -39,6 +39,11 @@ constexpr Location Locations[] = {
     {Step::KeepBackup, 0x0002, 0x00D0},
     {Step::ReadBackup, 0x0002, 0x00E0},
     {Step::HeaderChanged, 0x0002, 0x00F0},
+    {Step::TakeRunLock, 0x0001, 0x0090},
+    {Step::WriteProgress, 0x0001, 0x00A0},
+    {Step::ReadProgress, 0x0001, 0x00B0},
+    {Step::EndRun, 0x0001, 0x00C0},
+    {Step::KeepLeftover, 0x0002, 0x0100},
 };
 
 constexpr bool oneEntryPerStepInOrder() {

@@ -35,6 +35,11 @@ enum class Step {
     KeepBackup,
     ReadBackup,
     HeaderChanged,
+    TakeRunLock,
+    WriteProgress,
+    ReadProgress,
+    EndRun,
+    KeepLeftover,
     Count  // not a step: how many there are
 };
 

@@ -6,6 +6,7 @@
 
 #include "converter/conversion.h"
 #include "converter/line_writer.h"
+#include "converter/progress_record.h"
 #include "converter/records.h"
 #include "platform/dos_services.h"
 
@@ -21,6 +22,12 @@ std::string_view baseNameOf(const AreaRecord& area);
 // Trimmed DataPath, base name and extension, with nothing put in between.
 std::string areaFileName(std::string_view dataPath, std::string_view baseName, std::string_view extension);
 
+// An area's header, work and backup files by name.
+struct AreaFiles {
+    std::string header, work, backup;
+};
+AreaFiles areaFilesOf(std::string_view dataPath, std::string_view baseName);
+
 // True when the base name names a file in the data directory itself: no
 // directory or drive part, no wildcard, no control character.
 bool isPlainFileName(std::string_view baseName);
@@ -29,8 +36,8 @@ bool isPlainFileName(std::string_view baseName);
 // print zone, then the file name.
 void writeAreaLine(LineWriter& out, std::string_view label, const AreaRecord& area, std::string_view fileName);
 
-// The files a run has converted, old and new, by what they are rather than
-// by name: one file reached under two names (a link) is converted once.
+// The files a run has converted or found converted, by what they are rather
+// than by name: one file reached under two names (a link) is converted once.
 class ConvertedFiles {
 public:
     void add(const platform::FileStamp& file) { files_.push_back(file); }
@@ -40,23 +47,25 @@ private:
     std::vector<platform::FileStamp> files_;
 };
 
-// What may follow the backup's records converted in a file.
-enum class Followed { ByNothing, ByNewRecords };
-
-// Whether the file (open, `length` bytes) holds the records of the backup
-// converted, followed by nothing or also by whole 1.90 records the mail
-// program added since (then the backup must hold a record). Then the backup is the only copy of the old records,
-// and converting the file again would take its new records for old ones.
-bool holdsConvertedBackup(Walk& walk, platform::FileHandle file, std::uint32_t length, const std::string& backupName,
-                          Followed followed);
+// What the areas of one pass share.
+struct AreaPass {
+    Walk& walk;
+    std::string_view dataPath;
+    RunProgress& progress;
+    // Whether every area this conversion began has a record in `progress`,
+    // so that one without is certainly not begun: a record was there when
+    // the run started, or MORVEL.CFG was not stamped yet.
+    bool progressCovers;
+    ConvertedFiles converted = {};
+};
 
 // Rewrites the area's header file in the 1.90 layout through the work file,
-// keeping the old file as the backup, unless it is converted already (its
-// backup's records, converted, begin the header file; or this run converted
-// it under another name): then only the "Already converted: " line is shown.
-// Each failed step goes to the walk's failures; when they let the walk go
-// on, so does the conversion. When the walk resumes, an area stopped between
-// its two renames is finished instead (its work file checked first).
-void convertHeaderFile(Walk& walk, std::string_view dataPath, const AreaRecord& area, ConvertedFiles& converted);
+// keeping the old file as the backup, unless it is converted already: then
+// only the "Already converted: " line is shown. An area whose files may hold
+// the only copy of its records in a way no rule tells for certain is not
+// touched: the walk's failures hear of it. Each step reaches the progress
+// record before the next name changes. When the walk resumes, an area
+// stopped between its two renames is finished instead.
+void convertHeaderFile(AreaPass& pass, const AreaRecord& area);
 
 }  // namespace converter

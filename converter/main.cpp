@@ -52,9 +52,12 @@ int main(int argc, char** argv) {
     converter::Notice notice = [](std::string_view text) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     };
+    // How far a header file that takes long is, on standard error where that is a terminal.
+    std::unique_ptr<platform::StatusLine> status = platform::makeStatusLine();
     if (line.request == converter::Request::Check) {
         std::unique_ptr<platform::RehearsedDos> rehearsal = platform::rehearse(std::move(host));
-        return converter::runCheck(*rehearsal, *console, notice);
+        return converter::runCheck(*rehearsal, *console, notice, status.get());
     }
-    return converter::runConverter(*host.dos, *console, notice, line.request == converter::Request::Resume);
+    return converter::runConverter(*host.dos, *console, notice, line.request == converter::Request::Resume,
+                                   status.get());
 }

@@ -86,6 +86,11 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(0, end);
 }
 
+std::string_view dataDirectoryOf(std::string_view dataPath) {
+    const std::size_t last = dataPath.find_last_of("\\/:");
+    return last == std::string_view::npos ? std::string_view() : dataPath.substr(0, last + 1);
+}
+
 std::uint32_t recordCount(std::uint32_t fileLength, std::uint32_t recordLength) {
     std::uint32_t count = fileLength / recordLength;
     std::uint64_t twiceRest = 2ull * (fileLength % recordLength);

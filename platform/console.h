@@ -20,6 +20,20 @@ public:
 // endLine ends one. Redirected, the bytes go out unchanged.
 std::unique_ptr<Console> makeStandardOutput();
 
+// One line on standard error kept up to date while a long step runs, then
+// erased, the cursor back where it was: only where standard error is a
+// terminal (or a Windows console); elsewhere it shows nothing, so that
+// redirected output holds no trace of it. Texts are code page 437 bytes,
+// shown as standard output shows them on a terminal.
+class StatusLine {
+public:
+    virtual ~StatusLine() = default;
+    virtual void show(std::string_view text) = 0;  // in place of what it showed
+    virtual void erase() = 0;                      // nothing when nothing is shown
+};
+
+std::unique_ptr<StatusLine> makeStatusLine();
+
 // Lines held back and written to standard output when the console ends: for
 // a program whose own screen shows meanwhile, where they would vanish with it.
 std::unique_ptr<Console> makeHeldOutput();

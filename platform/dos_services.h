@@ -72,20 +72,29 @@ enum class LockHolder {
 };
 
 // An open file as the host knows it: two names of one file give the same
-// device and number, and a write to the file changes its size or one of its
-// times (to the host clock's grain).
+// device and number, and a write to the file changes its size or its
+// modification time (to the grain of the file system's clock).
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t number = 0;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;  // the last write, in the host's own units
-    std::int64_t changed = 0;   // the same for the file's status, where kept
+    std::int64_t modified = 0;  // the last write, in nanoseconds since 1970, by the file system's clock
 };
 
 inline bool sameFile(const FileStamp& a, const FileStamp& b) { return a.device == b.device && a.number == b.number; }
+// What a writer changes. A link made or removed, or a change of owner or
+// mode, changes none of it: those are no writes.
 inline bool sameState(const FileStamp& a, const FileStamp& b) {
-    return sameFile(a, b) && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+    return sameFile(a, b) && a.size == b.size && a.modified == b.modified;
 }
+
+// What of an old file's owner, group, permissions and extended attributes
+// (access control lists among them) a new file could not be given.
+struct PropertiesLeft {
+    bool owner = false;        // the owner or the group
+    bool permissions = false;  // the mode, or on Windows the attributes
+    bool extended = false;     // one or more extended attributes
+};
 
 // Free room on the disk that holds a directory, as MS-DOS counts it.
 struct DiskSpace {
@@ -158,6 +167,10 @@ public:
 
     // When close returns, the file's data is on disk.
     virtual DosError closeFile(FileHandle file) = 0;
+    // Closes as closeFile does but leaves the data to the system's own
+    // write-back: for a file whose bytes need not outlive a power loss. A
+    // view that keeps nothing of its own closes it as closeFile does.
+    virtual DosError closeUnsynced(FileHandle file) { return closeFile(file); }
     virtual void closeAll() = 0;
 
     // A memory block of `paragraphs` 16-byte paragraphs, or null when refused.
@@ -215,6 +228,22 @@ public:
     // None when a new file can be made in the directory ("" the current one)
     // now; otherwise the error a create there would meet. Nothing is made.
     virtual DosError mayCreateIn(std::string_view directory) = 0;
+
+    // The file goes should the program be ended by an interrupt or a
+    // termination request (Ctrl+C, SIGTERM) before it lets go of it: a lock
+    // file, which would keep every later run out. Empty: none any more. A
+    // view that changes nothing removes nothing.
+    virtual void removeWhenInterrupted(std::string_view name) { static_cast<void>(name); }
+
+    // Gives the open file `heir` the owner, group, permissions and extended
+    // attributes of the open file `from` (on Windows its attributes), so that
+    // it can take the old file's place; the value says what could not be
+    // given. A view that changes nothing, or keeps no such things, gives nothing.
+    virtual DosResult<PropertiesLeft> passOnProperties(FileHandle from, FileHandle heir) {
+        static_cast<void>(from);
+        static_cast<void>(heir);
+        return {};
+    }
 };
 
 }  // namespace platform

@@ -29,6 +29,11 @@ void ensureStandardDescriptors();
 // termination requests keep their meaning.
 void outliveConsole();
 
+// This process as a user would look for it on the machine: its number, its
+// user, the machine's name and the local time now ("process 4711 of ann on
+// mailhost, since 2024-05-01 10:00:00"), in UTF-8.
+std::string processIdentity();
+
 // Runs a step that may wait long on a disk (listing a directory on a slow or
 // hung file system) so that a signal that ends the program is still acted
 // on at once, the terminal given back, rather than after the host call that

@@ -129,15 +129,15 @@ DosResult<std::uint32_t> BufferedFile::length() {
     return {static_cast<std::uint32_t>(std::min(size, LargestSize)), DosError::None};
 }
 
-DosError BufferedFile::close() {
+DosError BufferedFile::close(bool sync) {
     if (file_.get() == host::NoHandle) return DosError::InvalidHandle;
     DosError error = flush();
     auto noteFailure = [&error](DosError failure) {
         if (error == DosError::None) error = failure;
     };
-    if (written_) noteFailure(host::syncFile(file_.get()));
+    if (sync && written_) noteFailure(host::syncFile(file_.get()));
     noteFailure(host::closeHandle(file_.release()));
-    if (!syncDirectory_.empty()) noteFailure(host::syncDirectory(syncDirectory_));
+    if (sync && !syncDirectory_.empty()) noteFailure(host::syncDirectory(syncDirectory_));
     return error;
 }
 

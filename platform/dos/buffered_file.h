@@ -47,8 +47,8 @@ public:
     DosResult<std::uint32_t> length();
     // Writes out, syncs the data (and the new entry's directory) to disk and
     // closes: when it returns, the data is on disk. The file is closed even
-    // when it fails.
-    DosError close();
+    // when it fails. Without `sync`, what is written is left to the system.
+    DosError close(bool sync = true);
 
 private:
     DosError flush();

@@ -68,6 +68,7 @@ public:
                                     std::uint32_t count) override;
     DosError writeAt(FileHandle file, std::uint32_t position, const void* data, std::uint32_t count) override;
     DosError closeFile(FileHandle file) override;
+    DosError closeUnsynced(FileHandle file) override;
     void closeAll() override;
 
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
@@ -83,6 +84,8 @@ public:
     DosResult<DiskSpace> diskSpace(std::string_view directory) override;
     DosError mayCreateIn(std::string_view directory) override;
     DosResult<FileStamp> fileStamp(FileHandle file) override;
+    DosResult<PropertiesLeft> passOnProperties(FileHandle from, FileHandle heir) override;
+    void removeWhenInterrupted(std::string_view name) override;
 
     // Handles as MS-DOS numbers them: 0 to 4 are its standard devices, and
     // its usual 20 handles leave 15 for files.

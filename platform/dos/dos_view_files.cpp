@@ -178,6 +178,24 @@ DosResult<FileStamp> DosView::fileStamp(FileHandle handle) {
     return {stamp, error};
 }
 
+DosResult<PropertiesLeft> DosView::passOnProperties(FileHandle from, FileHandle heir) {
+    BufferedFile* old = file(from);
+    BufferedFile* made = file(heir);
+    if (old == nullptr || made == nullptr) return {{}, DosError::InvalidHandle};
+    PropertiesLeft left;
+    DosError error = host::passOnProperties(old->handle(), made->handle(), left);
+    return {left, error};
+}
+
+void DosView::removeWhenInterrupted(std::string_view name) {
+    if (name.empty()) {
+        host::removeWhenInterrupted({});
+        return;
+    }
+    DosResult<std::string> path = hostPathFor(name);
+    host::removeWhenInterrupted(path.ok() ? path.value : std::string());
+}
+
 DosResult<std::uint32_t> DosView::readAt(FileHandle handle, std::uint32_t position, void* buffer,
                                          std::uint32_t count) {
     BufferedFile* open = file(handle);
@@ -195,6 +213,14 @@ DosError DosView::closeFile(FileHandle handle) {
     BufferedFile* open = file(handle);
     if (open == nullptr) return DosError::InvalidHandle;
     DosError error = open->close();
+    files_[handle - FirstHandle].reset();
+    return error;
+}
+
+DosError DosView::closeUnsynced(FileHandle handle) {
+    BufferedFile* open = file(handle);
+    if (open == nullptr) return DosError::InvalidHandle;
+    DosError error = open->close(false);
     files_[handle - FirstHandle].reset();
     return error;
 }

@@ -177,6 +177,9 @@ DosError writeFully(NativeHandle file, std::uint64_t position, const void* data,
 
 DosError fileSize(NativeHandle file, std::uint64_t& size);
 DosError fileStampOf(NativeHandle file, FileStamp& stamp);
+// Owner, group, mode and extended attributes (Windows: the attributes) of
+// `from` given to `to`, as far as this process may; `left` says what was not.
+DosError passOnProperties(NativeHandle from, NativeHandle to, PropertiesLeft& left);
 // Starts writing a range of a file to disk without waiting for it; nothing
 // is promised, and a failure shows at the sync.
 void startWriteBack(NativeHandle file, std::uint64_t position, std::uint64_t count);
@@ -188,6 +191,11 @@ DosError syncDirectory(const std::string& path);
 DosError renameNoReplace(const std::string& from, const std::string& to);
 
 DosError removeFile(const std::string& path);
+
+// The file at `path` is removed should the process be ended by an interrupt
+// or a termination request, those the caller did not set to be ignored;
+// empty: none any more.
+void removeWhenInterrupted(const std::string& path);
 
 // A directory held open only to be found again, whatever its name becomes;
 // it need not be readable.

@@ -1,16 +1,21 @@
 #include "platform/dos/host_calls.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/posix/posix_calls.h"
 
 // The DOS view's host calls on Linux for open files: opening, reading,
-// writing, making durable, locking and sizing them. Native handles are
-// descriptors.
+// writing, making durable, locking and sizing them, handing their owner and
+// permissions on, and removing one when the program is interrupted. Native
+// handles are descriptors.
 
 namespace platform::host {
 namespace {
@@ -26,7 +31,41 @@ DosError synced(int result) {
     return lastError();
 }
 
+// The file an interrupt removes, kept where a signal handler may read it.
+char interruptedRemoval[4096];
+volatile sig_atomic_t removalSet = 0;
+
+void removeThenEnd(int signal) {
+    if (removalSet) unlink(interruptedRemoval);
+    // The signal's own ending, as though nothing had caught it.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
+}
+
 }  // namespace
+
+void removeWhenInterrupted(const std::string& path) {
+    removalSet = 0;
+    if (path.empty() || path.size() >= sizeof interruptedRemoval) return;
+    std::memcpy(interruptedRemoval, path.c_str(), path.size() + 1);
+    static const bool caught = [] {
+        for (int signal : {SIGINT, SIGTERM}) {
+            struct sigaction before {};
+            // A signal the caller set to be ignored stays ignored.
+            if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+            struct sigaction removing {};
+            removing.sa_handler = removeThenEnd;
+            sigemptyset(&removing.sa_mask);
+            sigaction(signal, &removing, nullptr);
+        }
+        return true;
+    }();
+    static_cast<void>(caught);
+    removalSet = 1;
+}
 
 DosError closeHandle(NativeHandle handle) {
     // After close fails the descriptor is gone all the same; only the error is worth keeping.
@@ -100,7 +139,49 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
     stamp.number = static_cast<std::uint64_t>(status.st_ino);
     stamp.size = static_cast<std::uint64_t>(status.st_size);
     stamp.modified = nanoseconds(status.st_mtim);
-    stamp.changed = nanoseconds(status.st_ctim);
+    return DosError::None;
+}
+
+DosError passOnProperties(NativeHandle from, NativeHandle to, PropertiesLeft& left) {
+    const int source = descriptorOf(from);
+    const int heir = descriptorOf(to);
+    struct stat status {};
+    if (fstat(source, &status) != 0) return lastError();
+    // Owner and group first: a change of owner clears the set-user-ID bit
+    // that the mode then gives back.
+    if (fchown(heir, status.st_uid, status.st_gid) != 0) {
+        // Only root may give a file away; a member of the old file's group
+        // may still give it that group.
+        left.owner = true;
+        const bool groupGiven = fchown(heir, static_cast<uid_t>(-1), status.st_gid) == 0;
+        static_cast<void>(groupGiven);
+    }
+    if (fchmod(heir, status.st_mode & 07777) != 0) left.permissions = true;
+    // Extended attributes, the access control lists among them
+    // (system.posix_acl_access), each as the old file holds it.
+    ssize_t size = flistxattr(source, nullptr, 0);
+    if (size < 0) {
+        // A file system without them has none to give.
+        if (errno != ENOTSUP && errno != ENOSYS) left.extended = true;
+        return DosError::None;
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = size == 0 ? 0 : flistxattr(source, names.data(), names.size());
+    if (size < 0) {
+        left.extended = true;
+        return DosError::None;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        ssize_t length = fgetxattr(source, name, nullptr, 0);
+        if (length >= 0) {
+            value.resize(static_cast<std::size_t>(length));
+            length = fgetxattr(source, name, value.data(), value.size());
+        }
+        if (length < 0 || fsetxattr(heir, name, value.data(), static_cast<std::size_t>(length), 0) != 0)
+            left.extended = true;
+    }
     return DosError::None;
 }
 

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -47,8 +49,51 @@ private:
     bool terminal_;
 };
 
+// On a terminal: the text from the start of the line, blanks over what is
+// left of a longer one before it.
+class TerminalStatusLine final : public StatusLine {
+public:
+    void show(std::string_view text) override {
+        std::string out = "\r";
+        std::size_t width = 0;
+        for (unsigned char c : text) {
+            if (c >= 0x20 && c < 0x7F)
+                out += static_cast<char>(c);
+            else
+                appendUtf8(out, cp437Glyph(c));
+            ++width;
+        }
+        if (width < shown_) out += std::string(shown_ - width, ' ');
+        shown_ = std::max(shown_, width);
+        put(out);
+    }
+    void erase() override {
+        if (shown_ == 0) return;
+        put("\r" + std::string(shown_, ' ') + "\r");
+        shown_ = 0;
+    }
+
+private:
+    static void put(std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size()) std::clearerr(stderr);
+        std::fflush(stderr);
+    }
+    std::size_t shown_ = 0;  // columns the line has taken
+};
+
+class NoStatusLine final : public StatusLine {
+public:
+    void show(std::string_view) override {}
+    void erase() override {}
+};
+
 }  // namespace
 
 std::unique_ptr<Console> makeStandardOutput() { return std::make_unique<StandardOutput>(); }
+
+std::unique_ptr<StatusLine> makeStatusLine() {
+    if (isatty(STDERR_FILENO) == 1) return std::make_unique<TerminalStatusLine>();
+    return std::make_unique<NoStatusLine>();
+}
 
 }  // namespace platform

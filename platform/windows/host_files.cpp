@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/windows/windows_calls.h"
 
 // The DOS view's host calls on Windows for open files: opening, reading,
-// writing, making durable, locking and sizing them. Native handles are
+// writing, making durable, locking and sizing them, handing their attributes
+// on, and removing one when the program is interrupted. Native handles are
 // HANDLEs.
 
 namespace platform::host {
@@ -29,7 +31,28 @@ OVERLAPPED at(std::uint64_t position) {
 // The most one ReadFile or WriteFile is asked for.
 constexpr std::size_t LargestStep = 1u << 30;
 
+// The file an interrupt removes, and whether it is set; read by the console's
+// own thread for Ctrl+C, Ctrl+Break and a closed window.
+wchar_t interruptedRemoval[4096];
+volatile LONG removalSet = 0;
+
+BOOL WINAPI removeThenEnd(DWORD) {
+    if (removalSet) DeleteFileW(interruptedRemoval);
+    return FALSE;  // the next handler, at last Windows' own, ends the program
+}
+
 }  // namespace
+
+void removeWhenInterrupted(const std::string& path) {
+    removalSet = 0;
+    std::wstring wide;
+    if (path.empty() || !windows::widePath(path, wide) || wide.size() >= std::size(interruptedRemoval)) return;
+    std::copy(wide.begin(), wide.end(), interruptedRemoval);
+    interruptedRemoval[wide.size()] = L'\0';
+    static const bool caught = SetConsoleCtrlHandler(removeThenEnd, TRUE) != 0;
+    static_cast<void>(caught);
+    removalSet = 1;
+}
 
 DosError closeHandle(NativeHandle handle) {
     // After CloseHandle fails the handle is gone all the same; only the error is worth keeping.
@@ -105,10 +128,27 @@ DosError fileStampOf(NativeHandle file, FileStamp& stamp) {
     stamp.device = information.dwVolumeSerialNumber;
     stamp.number = wide(information.nFileIndexHigh, information.nFileIndexLow);
     stamp.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
-    // Its 100-nanosecond ticks as they are; Windows keeps no separate status change time.
-    stamp.modified = static_cast<std::int64_t>(
-        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
-    stamp.changed = stamp.modified;
+    // 100-nanosecond ticks since 1601, as nanoseconds since 1970.
+    constexpr std::int64_t TicksTo1970 = 116444736000000000;
+    stamp.modified = (static_cast<std::int64_t>(wide(information.ftLastWriteTime.dwHighDateTime,
+                                                     information.ftLastWriteTime.dwLowDateTime)) -
+                      TicksTo1970) *
+                     100;
+    return DosError::None;
+}
+
+// Windows keeps the DOS attributes (read-only, hidden, system, archive) for
+// a file; its owner and access list stay those the folder gives a new file.
+DosError passOnProperties(NativeHandle from, NativeHandle to, PropertiesLeft& left) {
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handleOf(from), FileBasicInfo, &basic, sizeof basic)) return lastError();
+    FILE_BASIC_INFO attributes{};  // times of zero are left as they are
+    attributes.FileAttributes = basic.FileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                                        FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    // No attribute at all would read as "leave them as they are".
+    if (attributes.FileAttributes == 0) attributes.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!SetFileInformationByHandle(handleOf(to), FileBasicInfo, &attributes, sizeof attributes))
+        left.permissions = true;
     return DosError::None;
 }
 

@@ -1,14 +1,18 @@
 // Converts one header file of 32,000 records and copies the same file with a
 // plain copy that ends with fsync; prints both times and their ratio. The
-// goal is a conversion of at most 1.35 times the copy (the new file alone is
-// 1.31 times the old one's bytes).
-// Usage: convert_bench [records [areas]]
+// goal is a conversion of at most the copy's time (the new file alone is 1.31
+// times the old one's bytes). The header file is last written an hour before,
+// as a mail program stopped before the conversion leaves it; a second
+// conversion of one written just now, whose records the converter reads again
+// to be sure no writer changed them, is timed beside it.
+// Usage: convert_bench [records [areas [rounds]]]
 // Another record count shows how the ratio scales with the file; an area
 // count gives the installation that many areas of `records` records each
 // (and copies that many files), to show how the run scales with the areas:
 // 2,000 areas of 2 records should take at most 2.5 times 1,000.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 using B = InstallationBuilder;
 
 constexpr int DefaultRecords = 32'000;
-constexpr int Rounds = 5;
+constexpr int DefaultRounds = 5;
 
 class Discard : public platform::Console {
 public:
@@ -95,6 +99,15 @@ bool plainCopy(const std::string& from, const std::string& to) {
     return close(out) == 0 && ok;
 }
 
+// The file's times an hour back.
+bool writtenAnHourAgo(const std::string& path) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -105,8 +118,9 @@ double median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const long records = argc > 1 ? std::atol(argv[1]) : DefaultRecords;
     const long areas = argc > 2 ? std::atol(argv[2]) : 1;
-    if (records <= 0 || records > 10'000'000 || areas <= 0 || areas > 100'000) {
-        std::fprintf(stderr, "usage: convert_bench [records, 1 to 10000000 [areas, 1 to 100000]]\n");
+    const int Rounds = argc > 3 ? std::atoi(argv[3]) : DefaultRounds;
+    if (records <= 0 || records > 10'000'000 || areas <= 0 || areas > 100'000 || Rounds <= 0 || Rounds > 1000) {
+        std::fprintf(stderr, "usage: convert_bench [records, 1 to 10000000 [areas, 1 to 100000 [rounds, 1 to 1000]]]\n");
         return 2;
     }
     auto baseName = [](long area) { return area == 0 ? std::string("BENCH") : "B" + std::to_string(area); };
@@ -114,6 +128,7 @@ int main(int argc, char** argv) {
     for (long area = 0; area < areas; ++area) areaList += B::areaRecord("Bench", baseName(area));
     const std::string old = B::headerBytes(static_cast<std::size_t>(records) * 160, 1);
     std::vector<double> conversions;
+    std::vector<double> freshConversions;
     std::vector<double> copies;
     double timedConversion = 0;
     double closing = 0;
@@ -121,11 +136,22 @@ int main(int argc, char** argv) {
     double other = 0;
     // The last round is timed per platform call and kept out of the medians.
     for (int round = 0; round <= Rounds; ++round) {
+        // Two alike, one for each conversion; the first one's header files
+        // last written an hour ago.
         InstallationBuilder installation("DATA\\");
-        installation.write("MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Bench"));
-        installation.write("MORVEL/DATA/MORVEL.ARE", areaList);
-        for (long area = 0; area < areas; ++area) installation.write("MORVEL/DATA/" + baseName(area) + ".HDR", old);
-        // Both runs start with nothing left to write back from the set-up.
+        InstallationBuilder fresh("DATA\\");
+        for (InstallationBuilder* made : {&installation, &fresh}) {
+            made->write("MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Bench"));
+            made->write("MORVEL/DATA/MORVEL.ARE", areaList);
+            for (long area = 0; area < areas; ++area) made->write("MORVEL/DATA/" + baseName(area) + ".HDR", old);
+        }
+        for (long area = 0; area < areas; ++area) {
+            if (!writtenAnHourAgo(installation.hostPath("MORVEL/DATA/" + baseName(area) + ".HDR"))) {
+                std::fprintf(stderr, "the header file's times could not be set\n");
+                return 1;
+            }
+        }
+        // Every run starts with nothing left to write back from the set-up.
         sync();
 
         Clock::time_point start = Clock::now();
@@ -161,17 +187,31 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "conversion ended with status %d\n", status);
             return 1;
         }
+        if (timedRound) continue;
+        sync();
+        std::unique_ptr<platform::DosServices> freshDos = fresh.open();
+        if (!freshDos) return 1;
+        start = Clock::now();
+        status = converter::runConverter(*freshDos, console);
+        freshConversions.push_back(millisecondsSince(start));
+        if (status != 0) {
+            std::fprintf(stderr, "conversion ended with status %d\n", status);
+            return 1;
+        }
     }
     double conversion = median(conversions);
     double copy = median(copies);
     std::printf("%ld area%s, each a header file of %ld records (%ld bytes), median of %d rounds\n", areas,
                 areas == 1 ? "" : "s", records, records * 160, Rounds);
+    const double freshConversion = median(freshConversions);
     std::printf("conversion:         %8.1f ms\n", conversion);
     std::printf("per area:           %8.3f ms\n", conversion / static_cast<double>(areas));
     std::printf("plain copy + fsync: %8.1f ms\n", copy);
-    constexpr double Goal = 1.35;
+    constexpr double Goal = 1.0;
     std::printf("ratio:              %8.2f (goal: at most %.2f: %s)\n", conversion / copy, Goal,
                 conversion / copy <= Goal ? "met" : "MISSED");
+    std::printf("header files written just now, their records read again: %.1f ms, ratio %.2f\n", freshConversion,
+                freshConversion / copy);
     std::printf("one more conversion, %.1f ms, by platform calls:\n", timedConversion);
     std::printf("  closes (last block, fsync of file and directory): %8.1f ms\n", closing);
     std::printf("  renames (with directory fsync):                   %8.1f ms\n", renaming);

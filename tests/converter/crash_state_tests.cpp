@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "converter/area_content.h"
 #include "converter/driver.h"
+#include "converter/records.h"
 #include "tests/support/installation_builder.h"
 #include "tests/support/recorded_console.h"
 
@@ -31,8 +33,11 @@
 // keeps what was synced before it: a file's data once the file was synced
 // after it, a directory change once its directory was. Of the rest, any
 // subset of the data writes may be on disk, and any prefix, in their order,
-// of the directory changes. Set MORVEL_CRASH_AREAS to add that many more
-// areas.
+// of the directory changes. A small write (the configuration record, the
+// progress record, the lock file) may land in part, sector by sector. A
+// state that holds the run's lock file is first run as it is, which must be
+// refused without a change; then the lock file is deleted, as the refusal
+// tells the user to. Set MORVEL_CRASH_AREAS to add that many more areas.
 
 namespace {
 
@@ -67,6 +72,24 @@ std::string unhex(const std::string& text) {
     return bytes;
 }
 
+// A disk writes whole sectors: a write of a few of them may land in part.
+constexpr std::size_t SectorSize = 512;
+constexpr std::size_t TornUpTo = 8 * SectorSize;
+
+// The write as the sectors it covers, each a write of its own.
+void addSectors(std::vector<Call>& calls, const Call& write) {
+    std::size_t at = 0;
+    while (at < write.bytes.size()) {
+        const std::size_t position = write.position + at;
+        const std::size_t size = std::min(write.bytes.size() - at, SectorSize - position % SectorSize);
+        Call piece = write;
+        piece.position = position;
+        piece.bytes = write.bytes.substr(at, size);
+        calls.push_back(piece);
+        at += size;
+    }
+}
+
 std::vector<Call> readLog(const std::string& path) {
     std::vector<Call> calls;
     std::ifstream log(path);
@@ -84,6 +107,10 @@ std::vector<Call> readLog(const std::string& path) {
             call.kind = Call::Write;
             words >> call.inode >> call.position >> hex;
             call.bytes = unhex(hex);
+            if (call.bytes.size() <= TornUpTo) {
+                addSectors(calls, call);
+                continue;
+            }
         } else if (kind == "truncate") {
             call.kind = Call::Truncate;
             words >> call.inode >> call.position;
@@ -216,11 +243,13 @@ Files installationFiles() {
         {"MORVEL/MORVEL.CFG", B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS")},
         {"MORVEL/DATA/GENERAL.HDR", B::headerBytes(480, 1)},
         {"MORVEL/DATA/LOCAL.HDR", B::headerBytes(250, 2)},
-        {"MORVEL/DATA/LOCAL.H$$", std::string(300, 'w')},  // leftovers of an earlier attempt
-        {"MORVEL/DATA/LOCAL.BAK", B::headerBytes(160, 3)},
+        // Leftovers of an earlier attempt: a work file, and an older copy of
+        // the header file, whose records it still holds.
+        {"MORVEL/DATA/LOCAL.H$$", std::string(300, 'w')},
+        {"MORVEL/DATA/LOCAL.BAK", B::headerBytes(250, 2).substr(0, 160)},
         {"MORVEL/DATA/EMPTY.HDR", ""},
-        // Past 512 records the copy writes in several steps between syncs.
-        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * 1100, 4)},
+        // Past a batch of records the copy writes in several steps between syncs.
+        {"MORVEL/DATA/LARGE.HDR", B::headerBytes(160 * (converter::BatchRecords + 100), 4)},
     };
     std::string areas = B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL") +
                         B::areaRecord("Empty", "EMPTY") + B::areaRecord("Large", "LARGE");
@@ -266,15 +295,45 @@ struct Finished {
     Files files;
 };
 
-Finished finish(const Files& state) {
-    InstallationBuilder installation("DATA\\");
-    for (const auto& [path, bytes] : state) installation.write(path, bytes);
+const std::string LockFile = "MORVEL/DATA/MVCVT190.LCK";
+const std::string ProgressFile = "MORVEL/DATA/MVCVT190.RUN";
+
+// A run of the converter over the installation, as the stamp calls for.
+Finished runOver(const InstallationBuilder& installation, bool stamped) {
     std::unique_ptr<platform::DosServices> dos = installation.open();
     if (!dos) return {-1, "no DOS", {}};
-    const bool stamped = state.count("MORVEL/MORVEL.CFG") && state.at("MORVEL/MORVEL.CFG").starts_with("Morvel 1.9");
     RecordedConsole console;
     int status = converter::runConverter(*dos, console, {}, stamped);
     return {status, console.output, installation.snapshot()};
+}
+
+Finished finish(const Files& state) {
+    InstallationBuilder installation("DATA\\");
+    for (const auto& [path, bytes] : state) installation.write(path, bytes);
+    const bool stamped = state.count("MORVEL/MORVEL.CFG") && state.at("MORVEL/MORVEL.CFG").starts_with("Morvel 1.9");
+    if (state.count(LockFile)) {
+        // The stopped run's lock file keeps every run out until a user takes it away.
+        const Files before = installation.snapshot();
+        Finished refused = runOver(installation, stamped);
+        if (refused.status != 255 || !refused.output.ends_with("at address 0001:0090\r\n") || refused.files != before)
+            return {-2, "a run over the lock file was not refused, or changed something:\n" + refused.output, {}};
+        std::filesystem::remove(installation.hostPath(LockFile));
+    }
+    return runOver(installation, stamped);
+}
+
+// Whether the progress record notes an area whose work file was copied whole.
+bool notesACopy(const std::string& progress) {
+    using namespace converter;
+    for (std::size_t at = ProgressRecordLength; at + ProgressRecordLength <= progress.size(); at += ProgressRecordLength)
+        if (progress[at + ProgressStepField.offset] == 'C') return true;
+    return false;
+}
+
+// A configuration record whose stamp reached the disk and whose LongText did not.
+bool tornConfiguration(const Files& state, const std::string& converted) {
+    auto config = state.find("MORVEL/MORVEL.CFG");
+    return config != state.end() && config->second.starts_with("Morvel 1.9") && config->second != converted;
 }
 
 std::size_t digestOf(const Files& files) {
@@ -314,6 +373,7 @@ TEST(CrashStates, EachIsFinishedToTheFilesOfOneUninterruptedRun) {
 
     std::set<std::size_t> seen;
     int built = 0;
+    int withProgress = 0, withCopied = 0, withLock = 0, torn = 0;
     for (std::size_t count = 0; count <= calls.size(); ++count) {
         std::vector<std::size_t> unsyncedData, unsyncedChanges;
         for (std::size_t i = 0; i < count; ++i) {
@@ -338,6 +398,10 @@ TEST(CrashStates, EachIsFinishedToTheFilesOfOneUninterruptedRun) {
                              " unsynced directory changes kept");
                 Files onDrive;
                 for (const auto& [path, bytes] : state) onDrive["MORVEL/" + path] = bytes;
+                withProgress += onDrive.count(ProgressFile) != 0;
+                withCopied += onDrive.count(ProgressFile) != 0 && notesACopy(onDrive[ProgressFile]);
+                withLock += onDrive.count(LockFile) != 0;
+                torn += tornConfiguration(onDrive, converted.at("MORVEL.CFG"));
                 Finished done = finish(onDrive);
                 Files result;
                 for (const auto& [path, bytes] : done.files) result[path.substr(std::string("MORVEL/").size())] = bytes;
@@ -346,9 +410,15 @@ TEST(CrashStates, EachIsFinishedToTheFilesOfOneUninterruptedRun) {
             }
         }
     }
-    std::printf("crash states checked: %zu different ones of %d built, from %zu recorded calls\n", seen.size(), built,
-                calls.size());
+    std::printf("crash states checked: %zu different ones of %d built, from %zu recorded calls (writes of up to "
+                "%zu bytes by sectors)\n",
+                seen.size(), built, calls.size(), TornUpTo);
+    std::printf("  with the progress record: %d, with an area noted copied in it: %d, with the lock file: %d, "
+                "MORVEL.CFG stamped with its LongText not written: %d\n",
+                withProgress, withCopied, withLock, torn);
     EXPECT_GT(seen.size(), calls.size() / 2);
+    EXPECT_GT(withCopied, 0);
+    EXPECT_GT(torn, 0);
 }
 
 }  // namespace

@@ -39,19 +39,24 @@ void build(InstallationBuilder& installation) {
 
 // Where each kind of call may fail, by the locations of the steps that make it.
 const std::map<Op, std::set<std::string>> Locations = {
-    {Op::Open, {"0001:0010", "0001:0050", "0002:0020"}},
-    {Op::OpenForReading, {"0002:0020"}},  // the header file read again
+    // MORVEL.CFG, the area list, the header file, the progress record.
+    {Op::Open, {"0001:0010", "0001:0050", "0002:0020", "0001:00A0"}},
+    // The header file looked at before its conversion; the backup read again after the first rename.
+    {Op::OpenForReading, {"0002:0020", "0002:00E0"}},
     {Op::Lock, {"0001:0010", "0001:0080"}},
-    {Op::Read, {"0001:0020", "0001:0070", "0002:0070"}},
-    {Op::Write, {"0001:0030", "0002:0080"}},
-    {Op::Close, {"0001:0040", "0002:0090", "0002:00A0"}},
-    {Op::FileLength, {"0001:0060", "0002:0030"}},
-    {Op::Delete, {"0002:0040", "0002:0050"}},
-    {Op::Create, {"0002:0060"}},
+    {Op::Read, {"0001:0020", "0001:0070", "0002:0070", "0002:00E0"}},
+    {Op::Write, {"0001:0030", "0001:0090", "0001:00A0", "0002:0080"}},
+    {Op::Close, {"0001:0040", "0001:0090", "0001:00A0", "0002:0090", "0002:00A0", "0002:00E0"}},
+    {Op::FileLength, {"0001:0020", "0001:0060", "0002:0030", "0002:00E0"}},
+    // Leftovers; at the end, the progress record and the lock file.
+    {Op::Delete, {"0002:0040", "0002:0050", "0001:00C0"}},
+    // The lock file, the progress record, the work file.
+    {Op::Create, {"0001:0090", "0001:00A0", "0002:0060"}},
     {Op::Rename, {"0002:00B0", "0002:00C0"}},
     // A failed existence test finds nothing: the leftover work file then
-    // stands in the way of the new one.
-    {Op::FileExists, {"0002:0060"}},
+    // stands in the way of the new one, or, its header file unseen, may be
+    // the only copy of the records and is left alone.
+    {Op::FileExists, {"0002:0060", "0002:00D0"}},
 };
 
 TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
@@ -104,7 +109,7 @@ TEST(FailureSafety, OldRecordsSurviveAFailureAtEveryCall) {
             // Unseen, a file that is not there changes nothing; MORVEL.CFG unseen ends the run early.
             if (reported) {
                 EXPECT_EQ(status, 255);
-                EXPECT_EQ(report[1].str(), "File already exists");
+                EXPECT_EQ(report[1].str(), report[2].str() == "0002:00D0" ? "File not found" : "File already exists");
             } else {
                 EXPECT_EQ(status, 0) << console.output;
             }

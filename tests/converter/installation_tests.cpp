@@ -67,8 +67,11 @@ void check(const Case& c) {
         EXPECT_TRUE(found->second == bytes) << path << " differs: " << found->second.size() << " bytes, expected "
                                             << bytes.size();
     }
-    for (const auto& [path, bytes] : after)
+    for (const auto& [path, bytes] : after) {
+        // A stopped run leaves the record of its progress for --resume.
+        if (c.status == 255 && path.ends_with("MVCVT190.RUN")) continue;
         EXPECT_TRUE(c.after.count(path)) << path << " should not be there (" << bytes.size() << " bytes)";
+    }
 }
 
 const std::string Cfg = "MORVEL/morvel.cfg";
@@ -169,9 +172,10 @@ TEST(Installation, AreaListAndHeaderFiles) {
          0, start + progress(title, "GENERAL.HDR") + progress("Local", "local.HDR") + closing(),
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general + local}, {"MORVEL/GENERAL.HDR", ""},
           {"MORVEL/GENERAL.BAK", ""}, {"MORVEL/LOCAL.HDR", ""}, {"MORVEL/LOCAL.BAK", ""}}},
+        // The backup an older copy of the header file, which holds its records and more.
         {"leftovers of an earlier attempt are replaced", "",
          {{Cfg, config}, {"MORVEL/MORVEL.ARE", general}, {"MORVEL/GENERAL.HDR", General},
-          {"MORVEL/GENERAL.H$$", std::string(5000, 'w')}, {"MORVEL/general.bak", std::string(700, 'b')}},
+          {"MORVEL/GENERAL.H$$", std::string(5000, 'w')}, {"MORVEL/general.bak", General.substr(0, 320)}},
          0, start + progress(title, "GENERAL.HDR") + closing(),
          {{CfgAfter, stamped(config)}, {"MORVEL/MORVEL.ARE", general},
           {"MORVEL/GENERAL.HDR", widened(General, 3)}, {"MORVEL/GENERAL.BAK", General}}},
@@ -278,7 +282,7 @@ TEST(Installation, RepeatedAndUnsafeBaseNames) {
 TEST(Installation, LeftoversThatCannotBeDeleted) {
     const std::string config = B::configRecord("Morvel 1.80   ", "", "Springfield Morvel BBS");
     const std::string areas = B::areaRecord("General", "GENERAL");
-    const std::string leftover(500, 'b');
+    const std::string leftover = General.substr(0, 160);  // the header file holds its records
     auto readOnly = [](std::string path) {
         return [path](const InstallationBuilder& installation) {
             std::filesystem::permissions(installation.hostPath(path), std::filesystem::perms::owner_read |
@@ -325,7 +329,8 @@ private:
 };
 
 // Who holds MORVEL.CFG is told on standard error, beside the report; a file
-// system without locks is told once, and the run goes on unguarded.
+// system without locks is told once for both files it cannot lock, and the
+// run goes on, the lock file keeping other conversions out.
 TEST(Installation, RefusedLockIsExplained) {
     using platform::DosError;
     using platform::LockHolder;
@@ -335,13 +340,13 @@ TEST(Installation, RefusedLockIsExplained) {
         LockHolder holder;
         int status;
         const char* notice;
-        std::size_t notices;  // MORVEL.CFG's, then the area list's when the run goes on
+        std::size_t notices;
     };
     const LockCase cases[] = {
         {"a check reads it", DosError::AccessDenied, LockHolder::Readers, 255, "a check (mvcvt190 --check) is reading", 1},
         {"a conversion runs", DosError::AccessDenied, LockHolder::Writer, 255, "another conversion", 1},
-        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files", 2},
-        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files", 2},
+        {"no locks (ENOLCK)", DosError::DeviceIoError, LockHolder::NoLocking, 0, "cannot lock files", 1},
+        {"no locks (EINVAL)", DosError::BadFileName, LockHolder::NoLocking, 0, "cannot lock files", 1},
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,12 +60,15 @@ void check(const Case& c) {
     Files after = installation.snapshot();
     for (const auto& [path, bytes] : expected)
         EXPECT_TRUE(after.count(path) && after[path] == bytes) << path << " is missing or differs";
-    for (const auto& [path, bytes] : after) EXPECT_TRUE(expected.count(path)) << path << " should not be there";
+    for (const auto& [path, bytes] : after) {
+        // A stopped run leaves the record of its progress for --resume.
+        if (c.status == 255 && path.ends_with("MVCVT190.RUN")) continue;
+        EXPECT_TRUE(expected.count(path)) << path << " should not be there";
+    }
 }
 
 TEST(NeverTwice, ConvertedAreasArePassedOver) {
     const std::string added = B::headerBytes(420, 5);  // two records the mail program wrote in the 1.90 form
-    const std::string otherOld = B::headerBytes(320, 7);
     const std::vector<Case> cases = {
         {"a finished run, started again un-stamped",
          {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.bak", Local}},
@@ -79,30 +82,11 @@ TEST(NeverTwice, ConvertedAreasArePassedOver) {
          {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}},
          0, already("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
          {{"GENERAL.HDR", NewGeneral + added}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        // A backup without records proves nothing: converting again loses none.
+        // Nothing in either tells old from new: converting again loses none.
         {"an empty area converted already is converted again, to the same files",
          {{"GENERAL.HDR", ""}, {"GENERAL.bak", ""}, {"LOCAL.HDR", Local}},
          0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
          {{"GENERAL.HDR", ""}, {"GENERAL.BAK", ""}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        {"a leftover backup too short for a record is no proof",
-         {{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", "old backup"}, {"LOCAL.HDR", Local}},
-         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
-         {{"GENERAL.HDR", widened(NewGeneral.substr(0, 420), 3)}, {"GENERAL.BAK", NewGeneral.substr(0, 420)},
-          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        // Kept as it always was: a backup that is not the header file's old form is a leftover.
-        {"a leftover backup of other records is replaced",
-         {{"GENERAL.HDR", General}, {"GENERAL.bak", otherOld}, {"LOCAL.HDR", Local}},
-         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
-         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        {"one record short of the backup's conversion is not converted",
-         {{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", General}, {"LOCAL.HDR", Local}},
-         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
-         {{"GENERAL.HDR", widened(NewGeneral.substr(0, 420), 3)}, {"GENERAL.BAK", NewGeneral.substr(0, 420)},
-          {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
-        {"a backup whose header file is missing holds the only old records",
-         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.bak", Local}, {"LOCAL.H$$", NewLocal}},
-         255, already("General", "DATA\\GENERAL.HDR") + report("File not found", "0002:00D0"),
-         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.BAK", Local}, {"LOCAL.H$$", NewLocal}}},
         // One file under both areas' names: converted as the first, passed over as the second.
         // The link still names the old records once the first area's header
         // file is the new one: the second area converts them for itself.
@@ -122,7 +106,68 @@ TEST(NeverTwice, ConvertedAreasArePassedOver) {
          [](const InstallationBuilder& installation) {
              std::filesystem::create_symlink("GENERAL.HDR", installation.hostPath("MORVEL/DATA/LOCAL.HDR"));
          }},
+        // The link's area goes last: converted through the link first, it
+        // would leave the link as its backup, leading to the new file. (The
+        // files compared are the regular ones: the link stays as it was.)
+        {"a symbolic link listed before the file it leads to",
+         {{"LOCAL.HDR", Local}},
+         0, progress("Local", "DATA\\LOCAL.HDR") + already("General", "DATA\\GENERAL.HDR") + closing(),
+         {{"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}},
+         [](const InstallationBuilder& installation) {
+             std::filesystem::create_symlink("LOCAL.HDR", installation.hostPath("MORVEL/DATA/GENERAL.HDR"));
+         }},
+        {"that conversion, started again un-stamped",
+         {{"LOCAL.HDR", NewLocal}, {"LOCAL.bak", Local}},
+         0, already("Local", "DATA\\LOCAL.HDR") + already("General", "DATA\\GENERAL.HDR") + closing(),
+         {{"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}},
+         [](const InstallationBuilder& installation) {
+             std::filesystem::create_symlink("LOCAL.HDR", installation.hostPath("MORVEL/DATA/GENERAL.HDR"));
+         }},
 #endif
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// A leftover backup is deleted only where the header file holds its records
+// as they are; where it holds them converted the area is passed over; in
+// every other case the backup may be their only copy, and the run stops
+// before it changes anything of the area.
+TEST(NeverTwice, TheOnlyCopyIsNeverDeleted) {
+    const std::string added = B::headerBytes(420, 5);  // two records in the 1.90 form
+    const std::string marked = NewGeneral.substr(0, 300) + "R" + NewGeneral.substr(301);  // a message marked read
+    const std::string kept = report("File already exists", "0002:0100");
+    const Files local = {{"LOCAL.HDR", Local}};
+    auto with = [&](Files files) {
+        files.insert(local.begin(), local.end());
+        return files;
+    };
+    const std::vector<Case> cases = {
+        {"a leftover backup the header file holds, followed by more, is replaced",
+         with({{"GENERAL.HDR", General}, {"GENERAL.bak", General.substr(0, 320)}}),
+         0, progress("General", "DATA\\GENERAL.HDR") + progress("Local", "DATA\\LOCAL.HDR") + closing(),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.HDR", NewLocal}, {"LOCAL.BAK", Local}}},
+        {"a leftover backup of other records is kept",
+         with({{"GENERAL.HDR", General}, {"GENERAL.bak", B::headerBytes(320, 7)}}), 255, kept,
+         with({{"GENERAL.HDR", General}, {"GENERAL.BAK", B::headerBytes(320, 7)}})},
+        {"a leftover backup too short for a record is kept",
+         with({{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", "old backup"}}), 255, kept,
+         with({{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.BAK", "old backup"}})},
+        {"a header file one record short of the backup's conversion",
+         with({{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.bak", General}}), 255, kept,
+         with({{"GENERAL.HDR", NewGeneral.substr(0, 420)}, {"GENERAL.BAK", General}})},
+        {"a converted record the mail program changed since, the stamp taken off",
+         with({{"GENERAL.HDR", marked}, {"GENERAL.bak", General}}), 255, kept,
+         with({{"GENERAL.HDR", marked}, {"GENERAL.BAK", General}})},
+        {"an area converted with no records, 1.90 records added since",
+         with({{"GENERAL.HDR", added}, {"GENERAL.bak", ""}}), 255, kept,
+         with({{"GENERAL.HDR", added}, {"GENERAL.BAK", ""}})},
+        {"a backup whose header file is missing holds the only old records",
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.bak", General}, {"LOCAL.bak", Local}, {"LOCAL.H$$", NewLocal}},
+         255, already("General", "DATA\\GENERAL.HDR") + report("File not found", "0002:00D0"),
+         {{"GENERAL.HDR", NewGeneral}, {"GENERAL.BAK", General}, {"LOCAL.BAK", Local}, {"LOCAL.H$$", NewLocal}}},
+        {"a work file whose header file is missing may hold the only records",
+         {{"GENERAL.H$$", NewGeneral}, {"LOCAL.HDR", Local}},
+         255, report("File not found", "0002:00D0"), {{"GENERAL.H$$", NewGeneral}, {"LOCAL.HDR", Local}}},
     };
     for (const Case& c : cases) check(c);
 }
@@ -169,7 +214,7 @@ public:
         : ForwardingDos(inner), change_(std::move(change)) {}
     platform::DosResult<platform::FileHandle> createFile(std::string_view name) override {
         platform::DosResult<platform::FileHandle> made = inner_.createFile(name);
-        if (made.ok()) work_ = made.value;
+        if (made.ok() && name.ends_with(".H$$")) work_ = made.value;
         return made;
     }
     platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,

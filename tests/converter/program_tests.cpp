@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "converter/driver.h"
 #include "tests/converter/conversion_oracle.h"
 #include "tests/support/installation_builder.h"
+#include "tests/support/recorded_console.h"
 
 namespace {
 
@@ -27,10 +31,11 @@ using B = InstallationBuilder;
 namespace fs = std::filesystem;
 
 // The program started as a user would: in the directory of MORVEL.CFG, with
-// the drive map in the environment, its output going to files.
+// the drive map in the environment, its output going to files; as another
+// user when `user` is given (the test running as root).
 class Program {
 public:
-    Program(const std::string& drives, const std::string& directory) {
+    Program(const std::string& drives, const std::string& directory, int user = -1) {
         std::string templ = (fs::temp_directory_path() / "mvcvt-out-XXXXXX").string();
         if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
         outputs_ = templ;
@@ -38,7 +43,11 @@ public:
         if (pid_ == 0) {
             int out = open((outputs_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int err = open((outputs_ + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(directory.c_str()) != 0) _exit(127);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+            if (user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(user)) != 0 ||
+                              setuid(static_cast<uid_t>(user)) != 0))
+                _exit(127);
+            if (chdir(directory.c_str()) != 0) _exit(127);
             setenv("MORVEL_DRIVES", drives.c_str(), 1);
             execl(MVCVT190_PATH, "mvcvt190", static_cast<char*>(nullptr));
             _exit(127);
@@ -243,6 +252,109 @@ TEST(Program, KilledAtAnyMomentKeepsTheOldRecords) {
         if (ended) break;
     }
     EXPECT_GT(kills, 0) << "every run ended before its kill";
+}
+
+// The new header file takes the old one's place whole: its owner, group,
+// mode and extended attributes, the access control list among them. Here
+// root converts header files of the mail program's user, mode 0660.
+TEST(NewHeaderFile, TakesTheOldOnesOwnerModeAndAttributes) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+    const std::string general = B::headerBytes(480, 1);
+    InstallationBuilder installation("DATA\\");
+    installation.write("MORVEL/MORVEL.CFG", config);
+    installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("General", "GENERAL"));
+    installation.write("MORVEL/DATA/GENERAL.HDR", general);
+    const std::string header = installation.hostPath("MORVEL/DATA/GENERAL.HDR");
+    ASSERT_EQ(chown(header.c_str(), 1234, 2345), 0);
+    ASSERT_EQ(chmod(header.c_str(), 0660), 0);
+    // Where the file system keeps them: a user attribute, and an access list
+    // that lets user 4321 read (the kernel's form of system.posix_acl_access).
+    const std::string attribute = "mail index 7";
+    const bool extended = setxattr(header.c_str(), "user.morvel", attribute.data(), attribute.size(), 0) == 0;
+    std::string acl;
+    auto entry = [&acl](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        for (int i = 0; i < 2; ++i) acl += static_cast<char>(tag >> (8 * i));
+        for (int i = 0; i < 2; ++i) acl += static_cast<char>(perm >> (8 * i));
+        for (int i = 0; i < 4; ++i) acl += static_cast<char>(id >> (8 * i));
+    };
+    acl = std::string("\x02\0\0\0", 4);
+    entry(0x01, 6, ~0u);   // the owner: read and write
+    entry(0x02, 4, 4321);  // user 4321: read
+    entry(0x04, 6, ~0u);   // the group
+    entry(0x10, 6, ~0u);   // the mask
+    entry(0x20, 0, ~0u);   // others: nothing
+    const bool listed = setxattr(header.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+    std::unique_ptr<platform::DosServices> dos = installation.open();
+    ASSERT_TRUE(dos);
+    RecordedConsole console;
+    std::vector<std::string> notices;
+    ASSERT_EQ(converter::runConverter(*dos, console, [&](std::string_view text) { notices.emplace_back(text); }), 0)
+        << console.output;
+    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_TRUE(installation.snapshot()["MORVEL/DATA/GENERAL.HDR"] == oracle::widened(general, 3));
+    struct stat made {};
+    ASSERT_EQ(stat(header.c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, 1234u);
+    EXPECT_EQ(made.st_gid, 2345u);
+    EXPECT_EQ(made.st_mode & 07777, 0660u);
+    auto attributeOf = [&header](const char* name) {
+        std::string value(256, '\0');
+        const ssize_t length = getxattr(header.c_str(), name, value.data(), value.size());
+        value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+        return value;
+    };
+    if (extended) {
+        EXPECT_EQ(attributeOf("user.morvel"), attribute);
+    }
+    if (listed) {
+        EXPECT_TRUE(attributeOf("system.posix_acl_access") == acl);
+    }
+    if (!extended || !listed)
+        std::printf("not kept by this file system, not checked:%s%s\n", extended ? "" : " user attributes",
+                    listed ? "" : " access control lists");
+}
+
+// A user who may not give a file away converts header files of another
+// user: the new ones are that user's, with the old mode, and the run says
+// so once on standard error, however many areas it converts.
+TEST(NewHeaderFile, AnOwnerNotGivenIsToldOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make files of two other users";
+    constexpr int Nobody = 65534;
+    const std::string config = B::configRecord("Morvel 1.80   ", "DATA\\", "Springfield Morvel BBS");
+    InstallationBuilder installation("DATA\\");
+    installation.write("MORVEL/MORVEL.CFG", config);
+    installation.write("MORVEL/DATA/MORVEL.ARE", B::areaRecord("General", "GENERAL") + B::areaRecord("Local", "LOCAL"));
+    installation.write("MORVEL/DATA/GENERAL.HDR", B::headerBytes(480, 1));
+    installation.write("MORVEL/DATA/LOCAL.HDR", B::headerBytes(250, 2));
+    // Everything open to the other user; the header files another's, mode 0666.
+    const fs::path base = fs::path(installation.hostPath("")).parent_path();  // the test's own directory
+    for (fs::path at = base.parent_path(); at != at.root_path(); at = at.parent_path()) {
+        struct stat status {};
+        if (stat(at.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0)
+            GTEST_SKIP() << at << " cannot be entered by other users (TMPDIR)";
+    }
+    for (fs::path at = installation.hostPath("MORVEL/DATA");; at = at.parent_path()) {
+        ASSERT_EQ(chmod(at.c_str(), 0777), 0) << at;
+        if (at == base) break;
+    }
+    for (const char* name : {"MORVEL/MORVEL.CFG", "MORVEL/DATA/MORVEL.ARE"}) chmod(installation.hostPath(name).c_str(), 0666);
+    for (const char* name : {"MORVEL/DATA/GENERAL.HDR", "MORVEL/DATA/LOCAL.HDR"}) {
+        ASSERT_EQ(chown(installation.hostPath(name).c_str(), 1234, 1234), 0);
+        ASSERT_EQ(chmod(installation.hostPath(name).c_str(), 0666), 0);
+    }
+    Program program(installation.drives(), installation.installDirectory(), Nobody);
+    ASSERT_EQ(program.wait(), 0) << program.output("stdout") << program.output("stderr");
+    const std::string errors = program.output("stderr");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("only an administrator (root) may give a file away"), std::string::npos) << errors;
+    for (const char* name : {"MORVEL/DATA/GENERAL.HDR", "MORVEL/DATA/LOCAL.HDR"}) {
+        struct stat made {};
+        ASSERT_EQ(stat(installation.hostPath(name).c_str(), &made), 0);
+        EXPECT_EQ(made.st_uid, static_cast<uid_t>(Nobody)) << name;
+        EXPECT_EQ(made.st_mode & 07777, 0666u) << name;
+    }
 }
 
 }  // namespace

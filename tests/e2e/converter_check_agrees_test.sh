@@ -67,10 +67,10 @@ if touch "$WORK/flag" && chattr +i "$WORK/flag" 2>/dev/null; then
     case_plain immutable-work "Path/File access error in module MVCVT190 at address 0002:0040" \
         "echo old > 'A3.H\$\$' && chattr +i 'A3.H\$\$'"
     case_plain append-only-bak "Path/File access error in module MVCVT190 at address 0002:0050" \
-        "echo old > A2.bak && chattr +a A2.bak"
+        "head -c 160 A2.HDR > A2.bak && chattr +a A2.bak"
     case_plain immutable-config "Path/File access error in module MVCVT190 at address 0001:0010" "chattr +i ../MORVEL.CFG"
     case_plain append-only-data "Path/File access error in module MVCVT190 at address 0002:0050" \
-        "echo old > A1.bak && chattr +a ."
+        "head -c 160 A1.HDR > A1.bak && chattr +a ."
 else
     echo "  skipped immutable and append-only files: chattr +i is refused in $WORK (no such flags, or not root)"
 fi
@@ -84,13 +84,19 @@ if [ "$(id -u)" -eq 0 ]; then
     case_plain root-config "Path/File access error in module MVCVT190 at address 0001:0010" \
         "chown -R 65534:65534 ../.. && chown 0:0 ../MORVEL.CFG" $NOBODY
     case_plain root-bak-sticky "Path/File access error in module MVCVT190 at address 0002:0050" \
-        "chown -R 65534:65534 ../.. && echo old > A3.bak && chown 0:0 . A3.bak && chmod 1777 ." $NOBODY
-    case_plain root-data-dir "Path/File access error in module MVCVT190 at address 0002:0040" \
+        "chown -R 65534:65534 ../.. && head -c 160 A3.HDR > A3.bak && chown 0:0 . A3.bak && chmod 1777 ." $NOBODY
+    # A data directory the user may not write: the lock file, the first file made there.
+    case_plain root-data-dir "Path/File access error in module MVCVT190 at address 0001:0090" \
         "chown -R 65534:65534 ../.. && echo old > 'A1.H\$\$' && chown 0:0 ." $NOBODY
     case_plain nobody-good "" "chown -R 65534:65534 ../.." $NOBODY
 else
     echo "  skipped files of another user: only root can make them here"
 fi
+
+# Leftovers that are links of the header file itself: deleting one changes
+# the header file's link count and change time, which no writer does.
+case_plain hard-linked-leftover-bak "" "ln A2.HDR A2.bak"
+case_plain hard-linked-leftover-work "" "ln A3.HDR 'A3.H\$\$'"
 
 # Small disks: a tmpfs of its own, mounted in a namespace of its own.
 cat >"$WORK/tmpfs.sh" <<'EOF2'
@@ -113,14 +119,16 @@ case_tmpfs() {
     agrees "$name" "$WORK/$name" "$expected"
 }
 if can_mount; then
-    # 1 MiB: the new file (420000 bytes) fits only once the leftover backup is gone.
-    case_tmpfs bak-frees-room "" size=1m "head -c 500000 /dev/urandom > A1.bak"
+    # 1 MiB: the new file (420000 bytes) fits only once the leftover backup
+    # (a copy of the header file, which holds its records) is gone.
+    case_tmpfs bak-frees-room "" size=1m "cp A1.HDR A1.bak"
     # The same leftover with a second link frees nothing.
     case_tmpfs hard-linked-bak "Disk full in module MVCVT190 at address 0002:0080" size=1m \
-        "head -c 500000 /dev/urandom > A1.bak && ln A1.bak ../KEEP.BAK"
+        "cp A1.HDR A1.bak && ln A1.bak ../KEEP.BAK"
     case_tmpfs no-room "Disk full in module MVCVT190 at address 0002:0080" size=600k ":"
-    # Inodes: as many as the installation needs, and one work file more.
-    case_tmpfs few-inodes "Disk full in module MVCVT190 at address 0002:0060" size=4m,nr_inodes=8 ":"
+    # Inodes: as many as the installation needs with the run's lock file and
+    # progress record, and none for a work file.
+    case_tmpfs few-inodes "Disk full in module MVCVT190 at address 0002:0060" size=4m,nr_inodes=10 ":"
 else
     echo "  skipped small disks: no mount namespace here"
 fi

@@ -2,6 +2,7 @@
 # Two runs of MVCVT190 at once: while the first holds MORVEL.CFG, --check
 # and a second conversion are refused, and the first finishes as usual.
 # While a check reads the installation, a conversion is refused and told why.
+# A conversion ended by SIGTERM leaves no lock file to refuse the next.
 # Usage: sh converter_two_runs_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_converter.sh"
@@ -52,4 +53,19 @@ grep -q "a check (mvcvt190 --check) is reading this installation" "$WORK/checked
 kill -CONT "$checker"
 wait
 [ "$(cat "$WORK/slow.status")" -eq 0 ] || fail "the slow check: $(cat "$WORK/slow.out")"
+# A conversion ended by a termination request (SIGTERM; Ctrl+C alike, which a
+# script's background job ignores) takes its lock file with it: the next run
+# is not refused, and finishes what it began.
+install_morvel "$WORK/interrupted" 2
+cp -a "$WORK/interrupted" "$WORK/interruptedref"
+run_converter "$WORK/interruptedref"
+start_stopped_conversion "$WORK/interrupted"
+[ -e "$WORK/interrupted/MORVEL/DATA/MVCVT190.LCK" ] || fail "no lock file while the run is held"
+kill -TERM "$first"
+let_go
+[ "$first_status" -ne 0 ] || fail "the interrupted run finished: $(cat "$WORK/first.out")"
+[ ! -e "$WORK/interrupted/MORVEL/DATA/MVCVT190.LCK" ] || fail "the interrupted run left its lock file"
+run_converter "$WORK/interrupted"
+[ "$status" -eq 0 ] || fail "the run after the interrupted one: $(cat "$WORK/interrupted.out")"
+converted_like_reference "$WORK/interrupted" "$WORK/interruptedref"
 echo "converter_two_runs: passed"

@@ -41,19 +41,41 @@ converted_like_reference() { # DIR, a reference conversion of the same installat
 # Whether process $1 is stopped.
 stopped() { case $(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null) in t | T) true ;; *) false ;; esac; }
 
-# start_stopped_conversion DIR: a conversion of the installation in DIR
-# (drive C) that stops in its first write, the stamp of MORVEL.CFG, with its
-# locks held, until `kill -CONT "$first"`. Its lines go to $WORK/first.out,
-# its status to $WORK/first.status. Should the script end first, it is
-# killed (with $checker, if a script stops one too), never left stopped.
-# (A sanitized build's leak check cannot run under a tracer.)
-start_stopped_conversion() {
-    (cd "$1/MORVEL" && MORVEL_DRIVES="C=$1" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
-        strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGSTOP:when=1 \
-        sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190'" \
-        >"$WORK/first.out" 2>&1; echo $? >"$WORK/first.status") &
+# start_held_conversion DIR CALL:WHEN PATH [ARGS...]: a conversion of the
+# installation in DIR (drive C), with ARGS, stopped by a system call CALL on
+# PATH (a file or directory, through its descriptors too), the one strace's
+# injection WHEN picks ("when=3" the third; "when=1:error=EINTR" the first,
+# held before it is made, as the converter makes it again after EINTR), every
+# lock it took so far held, until `kill -CONT "$first"`. Without an error
+# the call is made before the stop takes hold. Its lines go to
+# $WORK/first.out, its status to $WORK/first.status. Should the script end
+# first, it is killed (with $checker, if a script stops one too), never left
+# stopped. (A sanitized build's leak check cannot run under a tracer.)
+start_held_conversion() {
+    held_dir=$1 held_call=${2%%:*} held_when=${2#*:} held_path=$3
+    shift 3
+    rm -f "$WORK/first.pid" "$WORK/first.status"
+    (held_status=0
+     (cd "$held_dir/MORVEL" && MORVEL_DRIVES="C=$held_dir" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+         strace -o /dev/null -P "$held_path" -e trace="$held_call" \
+         -e inject="$held_call":signal=SIGSTOP:"$held_when" \
+         sh -c "echo \$\$ >'$WORK/first.pid'; exec '$BIN/mvcvt190' $*") >"$WORK/first.out" 2>&1 || held_status=$?
+     echo "$held_status" >"$WORK/first.status") &
+    held_job=$!
     wait_file "$WORK/first.pid"
     first=$(cat "$WORK/first.pid")
     trap 'kill -KILL $first ${checker:-} 2>/dev/null || true; cleanup' EXIT
-    retry "the first run never stopped in its first write" stopped "$first"
+    retry "the conversion was never held at its $held_call of $held_path" stopped "$first"
+}
+
+# start_stopped_conversion DIR: a conversion of the installation in DIR held
+# in its first write to MORVEL.CFG, before the stamp is written, with its
+# locks and its lock file held (see start_held_conversion).
+start_stopped_conversion() { start_held_conversion "$1" pwrite64:when=1:error=EINTR "$1/MORVEL/MORVEL.CFG"; }
+
+# let_go: the held conversion goes on; its status is then in $first_status.
+let_go() {
+    kill -CONT "$first"
+    wait "$held_job"
+    first_status=$(cat "$WORK/first.status")
 }

@@ -6,8 +6,10 @@
 // only the configuration file and the header, work and backup files of the
 // areas; every area's old records are still there under .HDR or .bak, and
 // after a finished run the new header file holds them converted; every file
-// the run opened is closed. Before the run, --check on the same installation:
-// it changes nothing, and its verdict and first stop are what the run then does.
+// the run opened is closed; the run's lock file is gone at its end, and its
+// progress record too when it finished. Before the run, --check on the same
+// installation: it changes nothing, and its verdict and first stop are what
+// the run then does.
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -72,7 +74,7 @@ constexpr std::string_view UsualDataPaths[] = {"", "DATA\\", "C:\\MORVEL\\DATA\\
 constexpr std::string_view BaseNames[] = {"AREA1", "area1", "MAIL", "A", "NETMAIL", "Area1   ", "LOCAL", "X1"};
 
 struct Flags {
-    bool rawDataPath, workLeftovers, backupLeftovers, noConfig, usualBaseNames;
+    bool rawDataPath, workLeftovers, backupLeftovers, noConfig, usualBaseNames, backupsHeld;
     std::size_t dataPath;
 };
 
@@ -108,8 +110,8 @@ std::string readFile(const fs::path& path) {
 
 Installation build(Input& input) {
     const std::uint8_t bits = input.byte();
-    const Flags flags{(bits & 3) == 3, (bits & 4) != 0, (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0,
-                      static_cast<std::size_t>(bits & 3) % 3};
+    const Flags flags{(bits & 3) == 3,       (bits & 4) != 0,  (bits & 8) != 0, (bits & 16) != 0,
+                      (bits & 32) != 0,      (bits & 64) != 0, static_cast<std::size_t>(bits & 3) % 3};
 
     Installation made;
     made.dataKnown = !flags.rawDataPath;
@@ -162,7 +164,10 @@ Installation build(Input& input) {
         writeFile(made.data / (base + ".HDR"), bytes);
         made.headers[base + ".HDR"] = bytes;
         if (flags.workLeftovers) writeFile(made.data / (base + ".H$$"), "old work");
-        if (flags.backupLeftovers) writeFile(made.data / (base + ".BAK"), "old backup");
+        // A leftover backup of other bytes, or an older copy of the header
+        // file, whose bytes it still holds.
+        if (flags.backupLeftovers)
+            writeFile(made.data / (base + ".BAK"), flags.backupsHeld ? bytes.substr(0, bytes.size() / 2) : "old backup");
     }
     return made;
 }
@@ -178,12 +183,14 @@ std::map<std::string, std::string> snapshot() {
 }
 
 // What the run may change: the configuration file, and the header, work and
-// backup files of areas (any name ending so, wherever DataPath leads).
+// backup files of areas (any name ending so, wherever DataPath leads), and
+// its progress record, left behind when the run stops.
 bool mayChange(const std::string& relative, const Installation& made) {
     if (fs::path(relative) == fs::relative(made.install / "MORVEL.CFG", root)) return true;
     if (relative.rfind("outside", 0) == 0) return false;
     if (made.dataKnown && (root / relative).parent_path() != made.data) return false;
     const std::string name = upper(fs::path(relative).filename().string());
+    if (name.ends_with("MVCVT190.RUN")) return true;
     for (std::string_view extension : {".HDR", ".H$$", ".BAK"})
         if (name.size() > extension.size() && name.ends_with(extension)) return true;
     return false;
@@ -284,6 +291,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const bool finished = status == ExitNormal && out.ends_with("You can now run Morvel v1.9?.");
+    for (const auto& [name, bytes] : after) {
+        const std::string file = upper(fs::path(name).filename().string());
+        FUZZ_CHECK_ABOUT(!file.ends_with("MVCVT190.LCK"), name + " left\n" + console.output);
+        if (finished) FUZZ_CHECK_ABOUT(!file.ends_with("MVCVT190.RUN"), name + " left\n" + console.output);
+    }
     // The check foresaw it: a finish, the same first stop, or no change at all.
     std::string shown = "--- check:\n" + check.output + "--- run:\n" + console.output;
     std::replace(shown.begin(), shown.end(), '\0', '.');  // shown whole, past zero bytes

@@ -86,6 +86,14 @@ DosError FailingDos::writeAt(FileHandle file, std::uint32_t position, const void
     return shouldFail(Operation::Write) ? error_ : inner_.writeAt(file, position, data, count);
 }
 
+DosError FailingDos::closeUnsynced(FileHandle file) {
+    if (shouldFail(Operation::Close)) {
+        inner_.closeUnsynced(file);
+        return error_;
+    }
+    return inner_.closeUnsynced(file);
+}
+
 DosError FailingDos::closeFile(FileHandle file) {
     // A failed close still gives the handle back, as DOS does, so the run
     // under test cannot leak it.

@@ -67,6 +67,7 @@ public:
     platform::DosError writeAt(platform::FileHandle file, std::uint32_t position, const void* data,
                                std::uint32_t count) override;
     platform::DosError closeFile(platform::FileHandle file) override;
+    platform::DosError closeUnsynced(platform::FileHandle file) override;
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override;
     platform::DosError returnToHeldDirectory() override;
     platform::DosError lockFile(platform::FileHandle file) override;

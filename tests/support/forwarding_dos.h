@@ -49,6 +49,7 @@ public:
         return inner_.writeAt(file, position, data, count);
     }
     platform::DosError closeFile(platform::FileHandle file) override { return inner_.closeFile(file); }
+    platform::DosError closeUnsynced(platform::FileHandle file) override { return inner_.closeUnsynced(file); }
     void closeAll() override { inner_.closeAll(); }
     std::unique_ptr<std::uint8_t[]> allocateMemory(std::uint16_t paragraphs) override {
         return inner_.allocateMemory(paragraphs);
@@ -69,6 +70,11 @@ public:
     platform::DosError mayCreateIn(std::string_view directory) override { return inner_.mayCreateIn(directory); }
     platform::DosResult<platform::FileStamp> fileStamp(platform::FileHandle file) override {
         return inner_.fileStamp(file);
+    }
+    void removeWhenInterrupted(std::string_view name) override { inner_.removeWhenInterrupted(name); }
+    platform::DosResult<platform::PropertiesLeft> passOnProperties(platform::FileHandle from,
+                                                                   platform::FileHandle heir) override {
+        return inner_.passOnProperties(from, heir);
     }
 
 protected:

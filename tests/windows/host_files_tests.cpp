@@ -119,6 +119,28 @@ TEST(WindowsHostFiles, AttributesAreTheHostsOwn) {
     EXPECT_EQ(dos->findFirst("SECRET", platform::AttrDirectory, record), DosError::NoMoreFiles);
 }
 
+// A new header file takes the old one's place with its attributes, given
+// while the new one is still open for writing, as the converter gives them.
+TEST(WindowsHostFiles, ANewFileTakesTheOldOnesAttributes) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "OLD.HDR", "old");
+    setAttributes(drives.path('C', "OLD.HDR"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    host::OwnedHandle old;
+    host::OwnedHandle made;
+    ASSERT_EQ(host::openRegularFile(drives.path('C', "OLD.HDR"), false, old), DosError::None);
+    ASSERT_EQ(host::createNewFile(drives.path('C', "NEW.H$$"), made), DosError::None);
+    ASSERT_EQ(host::writeFully(made.get(), 0, "new", 3), DosError::None);
+    platform::PropertiesLeft left;
+    ASSERT_EQ(host::passOnProperties(old.get(), made.get(), left), DosError::None);
+    EXPECT_FALSE(left.permissions);
+    EXPECT_EQ(host::syncFile(made.get()), DosError::None);
+    made = host::OwnedHandle();
+    EXPECT_EQ(dosBitsOf(drives.path('C', "NEW.H$$")), dosBitsOf(drives.path('C', "OLD.HDR")));
+    EXPECT_EQ(dosBitsOf(drives.path('C', "NEW.H$$")) & (platform::AttrReadOnly | platform::AttrHidden),
+              platform::AttrReadOnly | platform::AttrHidden);
+}
+
 TEST(WindowsHostFiles, ShortNamesOfTheVolumeAreTheDosNames) {
     TempDrives drives;
     drives.addDrive('C');
