@@ -12,7 +12,7 @@ void NameTable::beginReading() {
     // each must claim its DOS name again.
     for (std::uint8_t& state : states_) {
         bool before = complete_ && (state & SeenNow) != 0;
-        state = static_cast<std::uint8_t>((state & KindBits) | (before ? SeenBefore : 0));
+        state = static_cast<std::uint8_t>((state & EntryBits) | (before ? SeenBefore : 0));
     }
     if (!names_.empty()) indexHostNames();
     complete_ = false;
@@ -82,7 +82,7 @@ NameTable::Slot NameTable::addName(std::uint32_t host, EntryKind kind, std::uint
     Name name;
     name.host = host;
     names_.push_back(name);
-    states_.push_back(0);
+    states_.push_back(hosts_.text(host)[0] == '.' ? DotName : 0);
     if (!attributes_.empty()) attributes_.push_back(NoHostAttribute);
     auto slot = static_cast<Slot>(names_.size() - 1);
     markSeen(slot, kind, attribute);
@@ -194,7 +194,7 @@ void NameTable::remove(std::string_view hostName) {
     while (at != present.end() && *at != slot && sameDosName(names_[*at].dos, names_[slot].dos)) ++at;
     if (at != present.end() && *at == slot) present.erase(at);
     // Absent now: should it come back, it is a returning name, not a present one.
-    states_[slot] &= KindBits;
+    states_[slot] &= EntryBits;
 }
 
 std::string_view NameTable::dosName(Slot slot) const { return paddedText(names_[slot].dos); }

@@ -77,9 +77,12 @@ public:
     std::uint8_t hostAttributeOf(Slot slot) const {
         return slot < attributes_.size() ? attributes_[slot] : NoHostAttribute;
     }
+    // Whether the host name starts with a dot, known without reading the
+    // name: a search passes over a million entries by this and their kinds.
+    bool dotNameOf(Slot slot) const { return (states_[slot] & DotName) != 0; }
     // Hidden as the host's bits say, or as the attribute rule has it from the name alone.
     bool hiddenOf(Slot slot) const {
-        return (entryAttribute(EntryKind::Other, true, hostName(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
+        return (entryAttributeOf(EntryKind::Other, true, dotNameOf(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
     }
 
     // NUL-terminated, as the host calls take it.
@@ -100,11 +103,14 @@ private:
     };
     static_assert(sizeof(Name) == 16);
 
-    // Beside each name, a byte: the kind of entry as seen last, and whether
-    // the reading in progress (or, between readings, the last one) saw it,
-    // and whether the one before did. While names are settled, two more
-    // bits say where a name stands in the step in progress.
+    // Beside each name, a byte: the kind of entry as seen last, whether its
+    // host name starts with a dot, whether the reading in progress (or,
+    // between readings, the last one) saw it, and whether the one before
+    // did. While names are settled, two more bits say where a name stands
+    // in the step in progress.
     static constexpr std::uint8_t KindBits = 0x03;
+    static constexpr std::uint8_t DotName = 0x40;
+    static constexpr std::uint8_t EntryBits = KindBits | DotName;  // what a slot's entry is
     static constexpr std::uint8_t SeenNow = 0x04;
     static constexpr std::uint8_t SeenBefore = 0x08;
     // Holds the DOS name it tries in the step's table of taken names.

@@ -356,7 +356,7 @@ void NameTable::giveNumberedAliases(std::vector<Slot>& slots, std::size_t& unnam
         // Ten million names of one start and extension: the ones past them
         // cannot be named, and are left out as if the reading had not seen them.
         names_[slot].dos[0] = '\0';
-        states_[slot] &= KindBits;
+        states_[slot] &= EntryBits;
     }
     unnamed = slots.size();
 }
@@ -365,7 +365,7 @@ void NameTable::giveUpRepeat(Slot repeat, Slot first) {
     // The entry is as the reading first gave it.
     if (repeat < first) markSeen(first, typeOf(repeat), hostAttributeOf(repeat));
     names_[repeat].dos[0] = '\0';
-    states_[repeat] &= KindBits;
+    states_[repeat] &= EntryBits;
 }
 
 bool NameTable::isRepeat(Slot slot, const TakenNames& taken) { return isRepeatOf(slot, taken.holder(slot)); }

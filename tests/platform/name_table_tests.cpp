@@ -145,11 +145,10 @@ TEST(NameTable, DosNameOrderAndLookUps) {
 }
 
 TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
-    NameTable names;
     // An entry the reading gives twice (changed meanwhile) is as it came first.
-    read(names, std::vector<Seen>{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other}, {"link", Kind::Unknown},
-                                  {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory}, {"docs", Kind::File},
-                                  {".profile", Kind::Other}, {"NOTES", Kind::File}});
+    const std::vector<Seen> entries{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other},
+                                    {"link", Kind::Unknown},   {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory},
+                                    {"docs", Kind::File},      {".profile", Kind::Other},     {"NOTES", Kind::File}};
     struct Case {
         const char* dosName;
         Kind type;
@@ -163,15 +162,21 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
         {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
         {"NOTES", Kind::Directory, false, "NOTES      "},
     };
-    EXPECT_EQ(names.size(), std::size(cases));
-    for (const auto& c : cases) {
-        std::size_t position = 0;
-        while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
-        ASSERT_LT(position, names.size()) << c.dosName;
-        EXPECT_EQ(names.typeAt(position), c.type) << c.dosName;
-        EXPECT_EQ(names.hiddenAt(position), c.hidden) << c.dosName;
-        auto fcb = names.fcbName(names.slotAt(position));
-        EXPECT_EQ(std::string(fcb.begin(), fcb.end()), c.fcb) << c.dosName;
+    // The first reading settles the names, the second finds them settled.
+    NameTable names;
+    for (int reading = 1; reading <= 2; ++reading) {
+        SCOPED_TRACE("reading " + std::to_string(reading));
+        read(names, entries);
+        EXPECT_EQ(names.size(), std::size(cases));
+        for (const auto& c : cases) {
+            std::size_t position = 0;
+            while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
+            ASSERT_LT(position, names.size()) << c.dosName;
+            EXPECT_EQ(names.typeAt(position), c.type) << c.dosName;
+            EXPECT_EQ(names.hiddenAt(position), c.hidden) << c.dosName;
+            auto fcb = names.fcbName(names.slotAt(position));
+            EXPECT_EQ(std::string(fcb.begin(), fcb.end()), c.fcb) << c.dosName;
+        }
     }
 }
 
