@@ -14,9 +14,11 @@
 #include "platform/dos/short_alias.h"
 
 // The DOS names of one host directory, held for the whole run in little
-// room: the host names in one block of text, and for each a fixed-size DOS
-// name. A directory of 10,000 entries costs a few hundred kilobytes, and
-// reading it again only settles the names that are new.
+// room: the host names in blocks of text, and for each a fixed-size DOS
+// name. A directory of 10,000 entries costs a few hundred kilobytes; an
+// entry of a large one read once, 21 bytes beside its host name (27 while
+// the names are settled; the index of host names that a later reading
+// needs adds 9 to 18). Reading it again only settles the names that are new.
 
 namespace platform::dos {
 

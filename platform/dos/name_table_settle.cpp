@@ -58,6 +58,14 @@ public:
 
     // The slot that holds the slot's DOS name; NoSlot when none does.
     Slot holder(Slot slot) const { return slots_[placeOf(slot, dosNameHash(names_[slot].dos))]; }
+    // The same as far as the places tell, without looking at the names:
+    // the first slot placed from where the name would be with its mark.
+    Slot likelyHolder(Slot slot) const {
+        std::uint64_t hash = dosNameHash(names_[slot].dos);
+        for (std::size_t at = homeOf(hash); slots_[at] != NoSlot; at = following(at))
+            if (marks_[at] == markOf(hash)) return slots_[at];
+        return NoSlot;
+    }
 
     // Takes the slot's DOS name and gives NoSlot; or, when another slot has
     // it already, gives that one.
@@ -300,7 +308,7 @@ void NameTable::giveAliases(std::vector<Slot>& slots, std::size_t& unnamed, Alia
         if (at + AskedAhead < slots.size()) taken.askFor(slots[at + AskedAhead]);
         if (at + AskedAhead / 2 < slots.size()) taken.askForNeighbours(slots[at + AskedAhead / 2]);
         if (repeatsPossible && at + AskedAhead / 4 < slots.size()) {
-            Slot holder = taken.holder(slots[at + AskedAhead / 4]);
+            Slot holder = taken.likelyHolder(slots[at + AskedAhead / 4]);
             if (holder != NoSlot) prefetch(hostName(holder));
         }
         Slot slot = slots[at];
