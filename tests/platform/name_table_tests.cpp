@@ -505,20 +505,14 @@ TEST(NameTable, CrowdedDirectoriesGetTheNamesOfTheRules) {
         NameTable names;
         read(names, hostNames);
         ASSERT_EQ(names.size(), expected.size());
-        NamePairs got;
-        for (std::size_t position = 0; position < names.size(); ++position) {
-            NameTable::Slot slot = names.slotAt(position);
-            got.emplace_back(names.hostName(slot), names.dosName(slot));
-            if (position > 0) {
-                EXPECT_LT(names.dosName(names.slotAt(position - 1)), names.dosName(slot));
-            }
+        for (std::size_t position = 1; position < names.size(); ++position) {
+            EXPECT_LT(names.dosName(names.slotAt(position - 1)), names.dosName(names.slotAt(position)));
         }
-        std::sort(got.begin(), got.end());
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < got.size(); ++i) {
-            if (got[i] != expected[i] && ++differing <= 5) {
-                ADD_FAILURE() << got[i].first << ": " << got[i].second << ", the rules give " << expected[i].first << ": "
-                              << expected[i].second;
+        for (const auto& [hostName, dosName] : expected) {
+            std::string got = dosNameOf(names, hostName);
+            if (got != dosName && ++differing <= 5) {
+                ADD_FAILURE() << hostName << ": " << got << ", the rules give " << dosName;
             }
         }
         EXPECT_EQ(differing, 0u);
