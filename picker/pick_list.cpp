@@ -38,8 +38,11 @@ void drawPage(platform::TextScreen& screen, const PickListState& state) {
         }
         const std::uint8_t colour = entry == state.highlighted ? state.highlightColour : state.normalColour;
         // The cursor rests at the start of the highlight, where the user
-        // looks and where screen readers read.
-        if (entry == state.highlighted) screen.placeCursor(row, column);
+        // looks and where screen readers read; a small window shows it.
+        if (entry == state.highlighted) {
+            screen.placeCursor(row, column);
+            screen.keepInView(row, column, state.width);
+        }
         std::string_view text = state.entries[entry - 1];
         text = text.substr(0, static_cast<std::size_t>(state.width));
         screen.writeCells(row, column, text, colour);
@@ -95,13 +98,17 @@ bool isArrow(std::uint8_t scan) {
 }  // namespace
 
 PickResult runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
-                       PickStart start, const PickGrid& grid, PickEntries entries) {
+                       PickStart start, const PickGrid& grid, PickEntries entries, const HighlightShown& shown) {
     if (start == PickStart::Fresh || !state.started) startFresh(state, grid, entries);
-    drawPage(screen, state);
+    auto draw = [&] {
+        drawPage(screen, state);
+        if (shown && state.highlighted > 0) shown(state.highlighted);
+    };
+    draw();
     for (;;) {
         const platform::Key key = keyboard.readKey();
         if (key.character == 0 && isArrow(key.scan)) {
-            if (moveHighlight(state, key.scan)) drawPage(screen, state);
+            if (moveHighlight(state, key.scan)) draw();
             continue;
         }
         return {key.character != 0 ? int{key.character} : -int{key.scan}, state.highlighted};

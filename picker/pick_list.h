@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -66,10 +67,15 @@ struct PickListState {
     int first = 1;        // T: the entry in the page's first grid position
 };
 
+// Told the highlighted entry's number each time the page is drawn, for what
+// the caller shows of it outside the grid.
+using HighlightShown = std::function<void(int highlighted)>;
+
 // Draws the page and moves the highlight on Up, Down, Left and Right until
 // another key comes, and gives that key and the highlighted entry back. A
 // resume before any fresh start starts afresh.
 PickResult runPickList(platform::TextScreen& screen, platform::Keyboard& keyboard, PickListState& state,
-                       PickStart start, const PickGrid& grid, PickEntries entries);
+                       PickStart start, const PickGrid& grid, PickEntries entries,
+                       const HighlightShown& shown = {});
 
 }  // namespace picker

@@ -58,13 +58,29 @@ std::string pathIn(std::string_view directory, std::string_view name) {
     return path + std::string(name);
 }
 
+// Below the screen, where it has the row: the host name of the highlighted
+// line's file or directory, which its 8.3 alias alone does not tell apart
+// from others that start alike.
+void showHostName(platform::DosServices& dos, platform::TextScreen& screen, const std::string& line) {
+    if (screen.rows() < HostNameRow) return;
+    const LineKind kind = lineKind(line);
+    platform::DosResult<std::string> name;
+    if (kind == LineKind::File || kind == LineKind::Directory)
+        name = dos.hostName(entryName(withoutLeading(line, std::string_view(" \0", 2))));
+    drawHostNameRow(screen, name.ok() ? name.value : std::string());
+}
+
 // Shows the list and waits for Enter or Esc; every other key resumes the
 // list where it stood, so it changes nothing.
-PickResult pickEntry(platform::TextScreen& screen, platform::Keyboard& keyboard, PickerState& state) {
+PickResult pickEntry(platform::DosServices& dos, platform::TextScreen& screen, platform::Keyboard& keyboard,
+                     PickerState& state) {
     const PickEntries entries{std::span<const std::string>(state.List.Entries).first(state.List.EntryCount),
                               state.List.NavigationCount};
+    const HighlightShown shown = [&](int highlighted) {
+        showHostName(dos, screen, state.List.Entries[highlighted - 1]);
+    };
     for (;;) {
-        PickResult result = runPickList(screen, keyboard, state.PickList, state.PickMode, ListGrid, entries);
+        PickResult result = runPickList(screen, keyboard, state.PickList, state.PickMode, ListGrid, entries, shown);
         if (result.key == KeyEsc || result.key == KeyEnter) return result;
         state.PickMode = PickStart::Resume;
     }
@@ -252,7 +268,7 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
         hideCursor(screen);
         state.ResultPath.clear();
 
-        const PickResult picked = pickEntry(screen, keyboard, state);
+        const PickResult picked = pickEntry(dos, screen, keyboard, state);
         if (picked.key == KeyEsc) break;
         showCursor(screen);
         const int choice = picked.choice;
@@ -277,6 +293,8 @@ int runPicker(platform::DosServices& dos, platform::TextScreen& screen, platform
     // program's, or lost.
     DosError back = dos.returnToHeldDirectory();
     showCursor(screen);
+    // The rows below the saved screen are left blank, as the clear made them.
+    drawHostNameRow(screen, {});
     int status = ExitFailed;
     if (back == DosError::None) {
         status = settleResultFile(dos, state, errors);

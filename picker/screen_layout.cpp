@@ -51,6 +51,17 @@ void clearListArea(platform::TextScreen& screen) {
     screen.fillCells(ListTopRow, 1, ListRows * ScreenColumns, ' ', ListAttribute);
 }
 
+void drawHostNameRow(platform::TextScreen& screen, std::string_view hostName) {
+    if (screen.rows() < HostNameRow) return;
+    // The end tells long names apart: they often share their start.
+    constexpr std::string_view Cut = "...";
+    std::string row(hostName);
+    if (row.size() > static_cast<std::size_t>(ScreenColumns))
+        row = std::string(Cut) + row.substr(row.size() - (ScreenColumns - Cut.size()));
+    row.resize(ScreenColumns, ' ');
+    screen.writeCells(HostNameRow, 1, row, platform::ClearAttribute);
+}
+
 void hideCursor(platform::TextScreen& screen) {
     platform::CursorShape shape = screen.cursorShape();
     shape.start |= platform::CursorHiddenBit;

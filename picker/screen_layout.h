@@ -9,8 +9,9 @@
 namespace picker {
 
 // Everything the picker draws around its entries: row 1 (title bar), rows 2
-// to 24 (the list area the pick list draws in), row 25 (status bar), and the
-// cursor's visibility.
+// to 24 (the list area the pick list draws in), row 25 (status bar), the
+// cursor's visibility, and below the screen, where it has the row, the
+// highlighted entry's host name.
 
 // Attributes of the picker's screen.
 inline constexpr std::uint8_t ListAttribute = 0x17;     // light grey on blue: list area, ordinary entries
@@ -27,6 +28,7 @@ inline constexpr int ListGap = 1;
 inline constexpr int ListLeft = 1;
 inline constexpr int TitleRow = 1;
 inline constexpr int StatusRow = 25;
+inline constexpr int HostNameRow = StatusRow + 1;
 
 // The pick list's grid in the list area: 46 entries a page, ordinary ones in
 // the list's colours and the highlighted one in the bars'.
@@ -37,6 +39,9 @@ void drawTitleBarBusy(platform::TextScreen& screen);
 void drawTitleBarPath(platform::TextScreen& screen, std::string_view currentDirectoryText);
 void drawStatusBar(platform::TextScreen& screen);
 void clearListArea(platform::TextScreen& screen);
+// The whole host name (code page 437) on its row, when the screen has it;
+// one too long for the row keeps its end, after "...".
+void drawHostNameRow(platform::TextScreen& screen, std::string_view hostName);
 void hideCursor(platform::TextScreen& screen);
 void showCursor(platform::TextScreen& screen);
 

@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace platform {
@@ -124,6 +125,19 @@ bool utf8ToCp437(std::string_view text, std::string& out) {
         text.remove_prefix(length);
     }
     return true;
+}
+
+std::string utf8ToCp437Shown(std::string_view text) {
+    constexpr char Unknown = '?';
+    std::string out;
+    while (!text.empty()) {
+        char32_t cp = 0;
+        std::size_t length = decodeUtf8(text, cp);
+        const int code = length == 0 ? -1 : cp < 0x80 ? static_cast<int>(cp) : cp437FromUnicode(cp);
+        out += code < 0 ? Unknown : static_cast<char>(code);
+        text.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return out;
 }
 
 }  // namespace platform

@@ -22,6 +22,10 @@ std::string cp437ToUtf8(std::string_view text);
 // and on characters that code page 437 lacks; `out` then holds what was converted.
 bool utf8ToCp437(std::string_view text, std::string& out);
 
+// UTF-8 text as code page 437 for showing it: a character the code page
+// lacks, and each byte that is not UTF-8, become '?'.
+std::string utf8ToCp437Shown(std::string_view text);
+
 // The character at the front of UTF-8 text: gives the number of bytes it
 // takes, or 0 when they are not UTF-8 (a bad or missing byte in the
 // sequence). A sequence of sound form that is no character (an overlong

@@ -176,6 +176,13 @@ public:
     // What the name (relative to the current directory, or a path) is.
     virtual HostFileType hostFileType(std::string_view name) = 0;
 
+    // The host's own name of the entry `name` of the current directory, as
+    // the directory was last listed, for showing beside its DOS name: in
+    // code page 437, a character the code page lacks (or a byte that is no
+    // character) as '?'. The host is not asked, so it never waits on a slow
+    // disk. FileNotFound when the names last listed have none such.
+    virtual DosResult<std::string> hostName(std::string_view name) = 0;
+
     // Holds the open file for this program until the program ends, even
     // after its handle is closed; another program asking for it meanwhile is
     // refused with the access error. A file open for writing is held alone,

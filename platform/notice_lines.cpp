@@ -30,6 +30,18 @@ std::vector<std::string> fittedLines(std::string_view text, int width, int heigh
     return lines;
 }
 
+bool fitsWhole(std::string_view text, int width, int height) {
+    std::size_t longestWord = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        longestWord = std::max(longestWord, end - at);
+        at = end + 1;
+    }
+    if (width <= 0 || longestWord > static_cast<std::size_t>(width)) return false;
+    // One line more than allowed tells whether anything was left over.
+    return static_cast<int>(fittedLines(text, width, height + 1).size()) <= height;
+}
+
 std::vector<NoticeLine> centredNotice(std::string_view text, int rows, int columns) {
     const std::vector<std::string> lines = fittedLines(text, columns, rows);
     const int top = (std::max(rows, 0) - static_cast<int>(lines.size())) / 2;

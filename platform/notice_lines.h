@@ -11,6 +11,9 @@ namespace platform {
 // stay inside their lines, as spaces.
 std::vector<std::string> fittedLines(std::string_view text, int width, int height);
 
+// Whether all of `text` fits so, no word cut.
+bool fitsWhole(std::string_view text, int width, int height);
+
 // A line of a notice and where it starts in its window (0-based).
 struct NoticeLine {
     int row = 0;

@@ -29,7 +29,8 @@ class TextScreen {
 public:
     virtual ~TextScreen() = default;
 
-    // Geometry: 80 columns; 25 rows, or more when the display has more.
+    // Geometry: 80 columns; 25 rows, or more (a screen may keep rows below
+    // the PC's 25 that only a display with room for them shows).
     virtual int columns() const = 0;
     virtual int rows() const = 0;
 
@@ -60,6 +61,11 @@ public:
     // readers and braille displays read, and where a terminal that cannot
     // hide its cursor shows it. Only clear() moves it otherwise.
     virtual void placeCursor(int /*row*/, int /*column*/) {}
+
+    // The cells the user works on now (the highlighted entry of a list):
+    // `width` cells from the given one. A window smaller than the screen
+    // scrolls to show them.
+    virtual void keepInView(int /*row*/, int /*column*/, int /*width*/) {}
 
     // Shows at once what was written so far. A screen may hold its changes
     // back until the program waits for a key; a program about to be busy

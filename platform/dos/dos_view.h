@@ -75,6 +75,7 @@ public:
     DosError holdCurrentDirectory() override;
     DosError returnToHeldDirectory() override;
     HostFileType hostFileType(std::string_view name) override;
+    DosResult<std::string> hostName(std::string_view name) override;
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;

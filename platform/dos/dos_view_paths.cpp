@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/dos/short_name.h"
 #include "platform/dos/dos_view.h"
 #include "platform/dos/short_alias.h"
@@ -66,6 +67,22 @@ DosResult<std::string> DosView::hostPathFor(std::string_view dosPath) {
     auto wanted = newName(parsed->name);
     if (!wanted.ok()) return {{}, wanted.error};
     return {host::joinHostPath(directory.value.hostPath, wanted.value.hostName), DosError::None};
+}
+
+DosResult<std::string> DosView::hostName(std::string_view name) {
+    // The names last listed lead the way, from the drive's root down: the
+    // host is not asked, so a disk that no longer answers cannot hold up a
+    // caller that asks on every key.
+    if (currentDrive_ == 0) return {{}, DosError::DeviceUnavailable};
+    std::string directory = drives_.roots[dos::driveIndex(currentDrive_)];
+    for (const std::string& component : currentDirectories_[dos::driveIndex(currentDrive_)]) {
+        const char* hostName = names_.listedHostName(directory, component);
+        if (hostName == nullptr) return {{}, DosError::PathNotFound};
+        directory = host::joinHostPath(directory, hostName);
+    }
+    const char* hostName = names_.listedHostName(directory, dos::comparableName(name));
+    if (hostName == nullptr) return {{}, DosError::FileNotFound};
+    return {utf8ToCp437Shown(hostName), DosError::None};
 }
 
 DosResult<std::string> DosView::dosPathOf(std::string_view hostPath) {

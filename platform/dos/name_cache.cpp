@@ -196,6 +196,13 @@ DosResult<ListedEntry> NameCache::findHostName(const std::string& hostDirectory,
     return findBy(hostDirectory, [hostName](const dos::NameTable& names) { return names.findHostName(hostName); });
 }
 
+const char* NameCache::listedHostName(const std::string& hostDirectory, std::string_view dosName) const {
+    auto at = directories_.find(hostDirectory);
+    if (at == directories_.end()) return nullptr;
+    const dos::NameTable::Slot slot = at->second.names.findDosName(dosName);
+    return slot == dos::NameTable::NoSlot ? nullptr : at->second.names.hostName(slot);
+}
+
 bool NameCache::inStep(const std::string& hostDirectory) {
     auto at = directories_.find(hostDirectory);
     if (at == directories_.end() || !at->second.read) return false;

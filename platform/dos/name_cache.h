@@ -45,6 +45,11 @@ public:
     DosResult<ListedEntry> find(const std::string& hostDirectory, std::string_view dosName);
     DosResult<ListedEntry> findHostName(const std::string& hostDirectory, std::string_view hostName);
 
+    // The host name of the entry with that DOS name (upper case) as the
+    // names last read have it, without a look at the directory; null when
+    // they have none such, or the directory was never read.
+    const char* listedHostName(const std::string& hostDirectory, std::string_view dosName) const;
+
     // A change to the directory that the next look must read it again for.
     void invalidate(const std::string& hostDirectory);
 

@@ -81,6 +81,7 @@ public:
     DosError holdCurrentDirectory() override { return view_->holdCurrentDirectory(); }
     DosError returnToHeldDirectory() override { return view_->returnToHeldDirectory(); }
     HostFileType hostFileType(std::string_view name) override { return view_->hostFileType(name); }
+    DosResult<std::string> hostName(std::string_view name) override { return view_->hostName(name); }
     DosError lockFile(FileHandle file) override;
     LockHolder lockHolder(FileHandle file) override;
     DosResult<FileHandle> openForReading(std::string_view name) override;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -17,10 +16,6 @@
 namespace platform {
 namespace {
 
-// The status bar is the only thing a window of 24 rows, the commonest size,
-// cannot show: such a window leaves it out, and nothing else changes.
-constexpr int FewestRows = ScreenRows - 1;
-
 void putCapability(const char* name) {
     if (const char* value = terminfoString(name)) putp(value);
 }
@@ -28,7 +23,7 @@ void putCapability(const char* name) {
 }  // namespace
 
 CursesScreen::CursesScreen(int rows, CellPainter painter, bool alternateScreen)
-    : CellScreen(rows, FewestRows), painter_(std::move(painter)), alternateScreen_(alternateScreen) {
+    : CellScreen(rows), painter_(std::move(painter)), alternateScreen_(alternateScreen) {
     // The first picture is drawn as after a resize: from scratch.
     windowResized();
 }
@@ -42,6 +37,11 @@ void CursesScreen::endSession() {
     putCapability("sgr0");
     putCapability("rmacs");
     putCapability("cnorm");
+    // A terminal that ignores the alternate screen it says it has (GNU
+    // screen without "altscreen on", tmux with alternate-screen off, xterm
+    // with titeInhibit) would leave our last picture on the caller's screen:
+    // it is cleared first, which a terminal that honours it never shows.
+    if (alternateScreen_) putCapability("clear");
     std::fflush(stdout);
     endwin();
     // Without an alternate screen the caller's screen must be put back (or
@@ -62,12 +62,11 @@ void CursesScreen::send(const std::string& bytes) {
 void CursesScreen::showCells(const Changes& changes) {
     // The painter forgot what the terminal showed when the window changed,
     // and then repaints it whole by itself.
-    std::string bytes = painter_.update(cells().bytes(), changes.firstRow * ScreenColumns,
+    std::string bytes = painter_.update(windowCells(), changes.firstRow * ScreenColumns,
                                         changes.endRow * ScreenColumns, LINES, COLS);
-    // Drawing moved the cursor: it goes back to its cell every time. A cell
-    // the window does not show (the status bar's row at 24 rows) gives the
-    // nearest it does.
-    bytes += painter_.cursor(cursorVisible(), std::min(cursorRow(), LINES) - 1, std::min(cursorColumn(), COLS) - 1);
+    // Drawing moved the cursor: it goes back to its cell every time.
+    const WindowCell cursor = cursorCell();
+    bytes += painter_.cursor(cursorVisible(), cursor.row, cursor.column);
     send(bytes);
 }
 

@@ -85,4 +85,11 @@ GlyphTable localGlyphs(const CharacterEncoder& encode, std::string_view alternat
     return table;
 }
 
+GlyphTable asciiGlyphs(std::string_view alternatePairs) {
+    std::string asciiPairs;
+    for (std::size_t at = 0; at + 1 < alternatePairs.size(); at += 2)
+        if (static_cast<unsigned char>(alternatePairs[at + 1]) < 0x80) asciiPairs += alternatePairs.substr(at, 2);
+    return localGlyphs([](char32_t) { return std::string(); }, asciiPairs);
+}
+
 }  // namespace platform

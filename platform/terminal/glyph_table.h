@@ -34,4 +34,9 @@ using CharacterEncoder = std::function<std::string(char32_t)>;
 // terminal sends for it; empty when it has none).
 GlyphTable localGlyphs(const CharacterEncoder& encode, std::string_view alternatePairs);
 
+// For a terminal taken to know ASCII alone (the C or POSIX locale, or none):
+// no byte above 127 at all, the alternate set's lines, blocks and shades
+// where its map draws them with ASCII letters, else ASCII stand-ins.
+GlyphTable asciiGlyphs(std::string_view alternatePairs);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <clocale>
 #include <cwchar>
@@ -34,28 +35,47 @@ constexpr int EscapeDelayMs = 25;
 bool hasCapability(const char* name) { return terminfoString(name) != nullptr; }
 
 // What puts the terminal back in plain form, for a signal handler to send:
-// attributes off, cursor shown, keypad in local mode, alternate screen left.
+// attributes off, cursor shown, keypad in local mode, alternate screen left
+// (cleared first, as CursesScreen does at its end).
 std::string restoreSequences() {
     std::string sequences;
-    for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx", "rmcup"})
+    for (const char* name : {"sgr0", "rmacs", "cnorm", "rmkx"})
         if (const char* value = terminfoString(name)) sequences += value;
+    if (const char* leave = terminfoString("rmcup")) {
+        if (const char* clear = terminfoString("clear")) sequences += clear;
+        sequences += leave;
+    }
     return sequences;
 }
 
-enum class CharacterSet { Utf8, Local, Missing };
+enum class CharacterSet { Utf8, Local, Ascii };
 
-// The terminal is taken to use the locale's character set. A process
-// started without a locale (LANG unset, or C, as in many containers and
-// remote sessions) gets UTF-8 all the same, as most terminals today use it;
-// any other locale's set is never sent UTF-8.
+// Whether a locale's name says UTF-8 ("en_US.UTF-8", "de_DE.utf8").
+bool namesUtf8(const char* name) {
+    if (name == nullptr) return false;
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+// The locale's name as the environment gives it for characters.
+const char* characterLocaleName() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') return value;
+    return nullptr;
+}
+
+// The terminal is taken to use the locale's character set. The C and POSIX
+// locales, and none at all, are ASCII: a terminal started so (a plain xterm,
+// many SSH sessions, a fresh minimal machine) takes UTF-8's bytes above 127
+// for controls. A UTF-8 locale that this machine lacks still says what the
+// terminal uses.
 CharacterSet characterSet() {
     const char* locale = std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return CharacterSet::Utf8;
-    const bool noLocale = locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
-    if (!noLocale) return CharacterSet::Local;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
-        return CharacterSet::Utf8;
-    return CharacterSet::Missing;
+    if (locale == nullptr && namesUtf8(characterLocaleName())) return CharacterSet::Utf8;
+    const bool ascii = locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
+    return ascii ? CharacterSet::Ascii : CharacterSet::Local;
 }
 
 // A character in the locale's set, one cell wide; empty when it has none.
@@ -72,7 +92,8 @@ GlyphTable glyphTable(CharacterSet set) {
     if (set == CharacterSet::Utf8) return utf8Glyphs();
     // Without a way in and out of the alternate set, its map is no use.
     const bool alternate = hasCapability("smacs") && hasCapability("rmacs") && hasCapability("acsc");
-    return localGlyphs(localCharacter, alternate ? terminfoString("acsc") : "");
+    const char* pairs = alternate ? terminfoString("acsc") : "";
+    return set == CharacterSet::Ascii ? asciiGlyphs(pairs) : localGlyphs(localCharacter, pairs);
 }
 
 ColourDepth colourDepth() {
@@ -152,8 +173,6 @@ Terminal openTerminal() {
     del_curterm(cur_term);
     if (!canPlaceCursor) return failure(std::string("the terminal TERM=") + type + " cannot place the cursor");
     const CharacterSet set = characterSet();
-    if (set == CharacterSet::Missing)
-        return failure("without a locale, the C.UTF-8 locale is needed to show the screen's characters");
     termios modes{};
     if (tcgetattr(STDOUT_FILENO, &modes) != 0) return failure("the terminal's modes cannot be read");
 

@@ -20,7 +20,7 @@ namespace {
 // Whether a row of the buffer holds the notice that asks for a larger window.
 bool showsNotice(HANDLE buffer) {
     for (int row = 0; row < 25; ++row)
-        if (rowText(buffer, row).find(u"Please make this win") != std::u16string::npos) return true;
+        if (rowText(buffer, row).find(u"20 x 5 or press Esc") != std::u16string::npos) return true;
     return false;
 }
 
@@ -79,7 +79,7 @@ TEST_F(ConsoleKeyboardTest, RawInputWhileItLivesAndTheCallersModeAfter) {
 TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
     ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
     ConsoleHandle active = openConsoleOutput();
-    ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
+    ASSERT_TRUE(resizeWindow(active.get(), 19, 4));
     // Read in one go: the size record shows the notice, and the key behind
     // it is dropped; Esc, which goes through, tells that all of it was read.
     ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a'),
@@ -96,7 +96,7 @@ TEST_F(ConsoleKeyboardTest, KeysWhileTheWindowIsTooSmallAreDropped) {
 TEST_F(ConsoleKeyboardTest, EscWhileTheWindowIsTooSmallGivesUp) {
     ConsoleKeyboard keyboard(input_.get(), callerMode_, *screen_);
     ConsoleHandle active = openConsoleOutput();
-    ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
+    ASSERT_TRUE(resizeWindow(active.get(), 19, 4));
     // The key before Esc is dropped behind the notice; Esc, which the notice
     // offers, goes through while the window is still too small.
     ASSERT_TRUE(putInput(input_.get(), {resizeRecord(80, 25), keyRecord(true, 'A', 0x1E, L'a'),

@@ -59,35 +59,45 @@ TEST(ConsoleScreen, DrawsInABufferOfItsOwnAndGivesTheCallersBack) {
     EXPECT_EQ(rowText(after.get(), 2), callerRow);
 }
 
-TEST(ConsoleScreen, SmallWindowShowsTheNoticeThenTheCellsAgain) {
+TEST(ConsoleScreen, SmallerWindowShowsTheFocusThenTheNoticeThenTheCellsAgain) {
     ConsoleHandle caller = openConsoleOutput();
     auto screen = openScreen(caller.get());
     ASSERT_TRUE(screen);
     screen->clear();
     screen->writeCells(1, 1, "TITLE", 0x70);
+    screen->writeCells(24, 41, "ENTRY", 0x70);
+    screen->keepInView(24, 41, 39);
     screen->present();
     ConsoleHandle active = openConsoleOutput();
+
+    // 60 x 20: the title on top, then rows 6 to 24 from column 20, so that
+    // the 39 cells from row 24, column 41 are in view.
     ASSERT_TRUE(resizeWindow(active.get(), 60, 20));
     screen->windowResized();
+    EXPECT_TRUE(screen->fits());
+    EXPECT_EQ(rowText(active.get(), 0).substr(0, 5), u"TITLE");
+    EXPECT_EQ(rowText(active.get(), 19).substr(21, 5), u"ENTRY");
+
+    ASSERT_TRUE(resizeWindow(active.get(), 19, 4));
+    screen->windowResized();
     EXPECT_FALSE(screen->fits());
-    // Fitted to the 60 x 20 window and centred in it: two lines, rows 9 and 10.
-    EXPECT_EQ(rowText(active.get(), 9).substr(0, 60),
-              u"  Please make this window at least 80 x 25 or press Esc to  ");
-    EXPECT_EQ(rowText(active.get(), 10).substr(0, 60),
-              u"                          give up                           ");
-    EXPECT_EQ(rowText(active.get(), 0).substr(0, 5), u"     ");
+    // Fitted to the 19 x 4 window, each line centred in it.
+    EXPECT_EQ(rowText(active.get(), 0).substr(0, 19), u" Please make this  ");
+    EXPECT_EQ(rowText(active.get(), 2).substr(0, 19), u"20 x 5 or press Esc");
+    EXPECT_EQ(rowText(active.get(), 3).substr(0, 19), u"    to give up     ");
 
     // Drawn meanwhile, shown once the window is large enough.
     screen->writeCells(2, 1, "LATER", 0x07);
     screen->present();
-    EXPECT_EQ(rowText(active.get(), 1).substr(0, 5), u"     ");
+    EXPECT_EQ(rowText(active.get(), 1).substr(0, 5), u"  win");
     ASSERT_TRUE(resizeWindow(active.get(), 80, 25));
     screen->windowResized();
     EXPECT_TRUE(screen->fits());
     EXPECT_EQ(rowText(active.get(), 0).substr(0, 5), u"TITLE");
     EXPECT_EQ(rowAttributes(active.get(), 0)[0], BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE);
     EXPECT_EQ(rowText(active.get(), 1).substr(0, 5), u"LATER");
-    EXPECT_EQ(rowText(active.get(), 9).find(u"Please"), std::u16string::npos);
+    EXPECT_EQ(rowText(active.get(), 23).substr(40, 5), u"ENTRY");
+    EXPECT_EQ(rowText(active.get(), 2).find(u"Esc"), std::u16string::npos);
 }
 
 TEST(ConsoleScreen, CursorShapeHidesAndShowsTheCursorAtTheTopLeft) {

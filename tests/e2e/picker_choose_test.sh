@@ -1,10 +1,12 @@
 #!/bin/sh
-# MVFILE chooses a file, in an 80 x 25 window and in an 80 x 24 one (the
+# MVFILE chooses a file, in an 80 x 25 window, in an 80 x 24 one (the
 # commonest size, where every screen is as at 25 rows without its status
-# bar): from C:\MAIL up to C:\, into DOCS, back up with the parent line, into
-# DOCS again, and Enter on LETTER.TXT; _.TMP in the start directory then
-# holds its DOS path, and the status is 0. A second run lists that old _.TMP;
-# Esc on its first list removes it, leaves none, and ends with status 0.
+# bar) and in an 80 x 23 one (tmux's pane in such a window, where the list's
+# last row is left out too while the highlight is above it): from C:\MAIL up
+# to C:\, into DOCS, back up with the parent line, into DOCS again, and
+# Enter on LETTER.TXT; _.TMP in the start directory then holds its DOS path,
+# and the status is 0. A second run lists that old _.TMP; Esc on its first
+# list removes it, leaves none, and ends with status 0.
 # Usage: sh picker_choose_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/lib_picker.sh"
@@ -38,7 +40,7 @@ cat >"$WORK/second.screen" <<'EOF2'
  Esc=Exit │ Select a file and press ◄┘
 EOF2
 
-for rows in 25 24; do
+for rows in 25 24 23; do
     E2E_ROWS=$rows
     rm -rf "$WORK/c"
     choose_tree

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The text screen gives the shell back: after SIGTERM and after a normal end
 # with Esc, the shell's lines are as they were and the program's are gone, the
-# terminal's modes are back, the main screen shows and the cursor is visible.
+# terminal's modes are back, the main screen shows and the cursor is visible;
+# where the terminal ignores its alternate screen, the program's are gone too.
 # Usage: sh screen_restore_test.sh <build>/bin
 . "$(dirname "$0")/lib.sh"
 setup "$1" screen_restore
@@ -89,4 +90,17 @@ $
 
 
 EOF
+# A terminal that ignores the alternate screen it has (tmux with
+# alternate-screen off, as GNU screen without "altscreen on"): the program's
+# picture does not stay on the shell's screen, after Esc nor after SIGTERM.
+T set-window-option -g alternate-screen off
+for end in Esc SIGTERM; do
+    keys "clear" Enter
+    wait_gone "marker-before"
+    start_demo
+    if [ "$end" = Esc ]; then keys Escape; else kill -TERM "$(cat "$WORK/demo.pid")"; fi
+    wait_gone "C:\\DEMO"
+    wait_prompt
+    not_shows "FILE01.TXT" || fail "without an alternate screen, $end left the list on the shell's screen"
+done
 echo "screen_restore: passed"

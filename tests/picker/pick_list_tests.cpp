@@ -77,6 +77,10 @@ void expectPage(const MemoryScreen& screen, const Grid& grid, const std::vector<
     EXPECT_EQ(normal, static_cast<long>(grid.rows) * grid.columns * grid.width - grid.width) << name;
     EXPECT_EQ(screen.cursorRow(), highlight.row) << name;
     EXPECT_EQ(screen.cursorColumn(), highlight.column) << name;
+    // A window smaller than the screen is asked to show the whole entry.
+    EXPECT_EQ(screen.focus().row, highlight.row) << name;
+    EXPECT_EQ(screen.focus().column, highlight.column) << name;
+    EXPECT_EQ(screen.focus().width, grid.width) << name;
 }
 
 void expectSameScreen(const MemoryScreen& actual, const MemoryScreen& expected, const std::string& name) {
@@ -257,6 +261,20 @@ TEST(PickList, OtherKeysReturnTheirCodeAndTheHighlightedEntry) {
         EXPECT_EQ(result.choice, 29) << c.name;
         EXPECT_TRUE(keys.empty()) << c.name;
     }
+}
+
+// The caller is told the highlighted entry whenever the page is drawn (and
+// only then: a refused move draws nothing), for what it shows beside it.
+TEST(PickList, TellsTheCallerTheHighlightOnEachDrawing) {
+    const auto entries = makeEntries(5, 39);
+    MemoryScreen screen;
+    PickListState state;
+    std::vector<int> told;
+    const HighlightShown shown = [&](int highlighted) { told.push_back(highlighted); };
+    ScriptedKeys keys{pc_keys::Down, pc_keys::Down, pc_keys::Up, pc_keys::letter('a'), pc_keys::Left, pc_keys::Esc};
+    EXPECT_EQ(runPickList(screen, keys, state, PickStart::Fresh, pickGrid(PickerGrid), {entries, 4}, shown).key, 'a');
+    EXPECT_EQ(runPickList(screen, keys, state, PickStart::Resume, pickGrid(PickerGrid), {entries, 4}, shown).key, 27);
+    EXPECT_EQ(told, (std::vector<int>{4, 5, 4, 4, 1}));
 }
 
 TEST(PickList, ResumeShowsTheSamePageWhateverTheArgumentsHold) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,56 @@ TEST(PickerFlow, KeysThatChangeNothing) {
     }
 }
 
+// Below the 80 x 25 screen, where the display has the row: the highlighted
+// file's or directory's host name, which its alias does not tell; its end
+// where it is longer than the row. The 80 x 25 screen is as without it.
+TEST(PickerFlow, HostNameOfTheHighlightedEntryBelowTheScreen) {
+    const std::string longName = "Minutes of the annual meeting of the members, held on the 12th of March 2026, final.txt";
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "MAIL/caf\xC3\xA9.txt");
+    drives.makeFile('C', "MAIL/My Letter to Bob.txt");
+    drives.makeFile('C', "MAIL/" + longName);
+    drives.makeDirectory('C', "MAIL/Old Letters");
+    ExpectedNames names(drives);
+    names.alias('C', "MAIL/caf\xC3\xA9.txt", "CAF\x90.TXT")
+        .alias('C', "MAIL/My Letter to Bob.txt", "MYL~304W.TXT")
+        .alias('C', "MAIL/" + longName, "MIN~2M2V.TXT")
+        .alias('C', "MAIL/Old Letters", "OLD~AFP0");
+    // Row 26 for each DOS name; none for the drive, root and parent lines.
+    const std::map<std::string, std::string> shown = {
+        {names("CAF\x90.TXT"), "caf\x82.txt"},
+        {names("MYL~304W.TXT"), "My Letter to Bob.txt"},
+        {names("MIN~2M2V.TXT"), "..." + longName.substr(longName.size() - 77)},
+        {names("OLD~AFP0"), "Old Letters"},
+    };
+    std::set<std::string> met;
+    std::vector<Key> walk = {keys::Up};  // the root line
+    for (int downs = 0; downs <= 6; ++downs) {
+        auto dos = drives.open('C', "MAIL");
+        ASSERT_NE(dos, nullptr);
+        MemoryScreen tall(30);
+        runWith(*dos, tall, walk);
+        const std::string line = highlighted(tall);
+        const std::string name = line.substr(0, line.find(' '));
+        auto at = shown.find(name);
+        std::string row = at != shown.end() ? at->second : "";
+        if (at != shown.end()) met.insert(name);
+        row.resize(80, ' ');
+        EXPECT_EQ(tall.rowText(26), row) << line;
+        EXPECT_EQ(tall.rowAttributes(26), std::string(80, '\x07')) << line;
+
+        // An 80 x 25 display: the same screen, and nothing written below it
+        // (the memory screen refuses a cell off the screen).
+        dos = drives.open('C', "MAIL");
+        MemoryScreen exact;
+        runWith(*dos, exact, walk);
+        for (int r = 1; r <= 25; ++r) EXPECT_EQ(exact.rowText(r), tall.rowText(r)) << line << ", row " << r;
+        walk.push_back(keys::Down);
+    }
+    EXPECT_EQ(met.size(), shown.size());
+}
+
 TEST(PickerFlow, ResultFile) {
     struct Case {
         const char* name;
@@ -313,6 +365,7 @@ TEST(PickerFlow, CallerScreenRestoredExactly) {
         {"Esc at once", 25, {keys::Esc}},
         {"file chosen after walking", 25, {keys::Enter, keys::Down, keys::Enter, keys::Down, keys::Enter}},
         {"taller display: rows below 25 left blank", 50, {keys::Enter, keys::Esc}},
+        {"the host name shown below 25 until the end", 26, {keys::Down, keys::Esc}},
     };
     for (const auto& c : cases) {
         TempDrives drives;

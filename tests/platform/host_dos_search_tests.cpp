@@ -4,6 +4,9 @@
 #endif
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/dos_services.h"
 #include "tests/support/temp_drives.h"
 
@@ -410,4 +413,52 @@ TEST(HostDosSearch, SearchGoesOnOverTheNamesItStartedWith) {
     Names rest;
     while (dos->findNext(first) == DosError::None) rest.emplace_back(first.name);
     EXPECT_EQ(rest, (Names{"C.TXT", "E.TXT"}));
+}
+
+// The host name of an entry the last search of its directory listed, for
+// showing beside its DOS name: in code page 437, '?' where it has no
+// character; from the names listed, never from the host, which may hang.
+TEST(HostDosSearch, HostNameOfAListedEntry) {
+    TempDrives drives;
+    drives.addDrive('C');
+    drives.makeFile('C', "Invoice March 2026.pdf");
+    drives.makeFile('C', "Invoice April 2026.pdf");
+    drives.makeFile('C', "caf\xC3\xA9.txt");
+    drives.makeFile('C', "Long Folder Name/Report \xE2\x82\xAC.txt");  // the euro sign, which code page 437 lacks
+#ifndef _WIN32
+    drives.makeFile('C', "Long Folder Name/latin \xE9.txt");  // a byte that is no UTF-8
+#endif
+    auto dos = drives.open('C');
+    ASSERT_NE(dos, nullptr);
+    EXPECT_EQ(dos->hostName("CAF\x82.TXT").error, DosError::FileNotFound) << "before any listing";
+
+    // Every entry listed gives its own host name, whatever its DOS name.
+    auto hostNamesOfListed = [&] {
+        Names shown;
+        for (const std::string& name : searchNames(*dos, "*.*", Everything)) {
+            if (name == "." || name == "..") continue;
+            auto host = dos->hostName(name);
+            EXPECT_TRUE(host.ok()) << name;
+            shown.push_back(host.value);
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(hostNamesOfListed(),
+              (Names{"Invoice April 2026.pdf", "Invoice March 2026.pdf", "Long Folder Name", "caf\x82.txt"}));
+    ExpectedNames names(drives);
+    names.alias('C', "caf\xC3\xA9.txt", "caf\x82.txt");
+    EXPECT_EQ(dos->hostName(names("caf\x82.txt")).value, "caf\x82.txt") << "a DOS name in lower case";
+    EXPECT_EQ(dos->hostName("NONE.TXT").error, DosError::FileNotFound);
+
+    const Names root = searchNames(*dos, "LON*", Everything);
+    ASSERT_EQ(root.size(), 1u);
+    ASSERT_EQ(dos->changeDirectory(root[0]), DosError::None);
+    EXPECT_EQ(hostNamesOfListed(), (OnWindows ? Names{"Report ?.txt"} : Names{"Report ?.txt", "latin ?.txt"}));
+
+    // Gone from the host since: still what was listed, without asking it.
+    const Names inner = searchNames(*dos, "REP*.*", Everything);
+    ASSERT_EQ(inner.size(), 1u);
+    std::filesystem::remove(drives.path('C', "Long Folder Name/Report \xE2\x82\xAC.txt"));
+    EXPECT_EQ(dos->hostName(inner[0]).value, "Report ?.txt");
 }

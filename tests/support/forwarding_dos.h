@@ -56,6 +56,7 @@ public:
     platform::DosError holdCurrentDirectory() override { return inner_.holdCurrentDirectory(); }
     platform::DosError returnToHeldDirectory() override { return inner_.returnToHeldDirectory(); }
     platform::HostFileType hostFileType(std::string_view name) override { return inner_.hostFileType(name); }
+    platform::DosResult<std::string> hostName(std::string_view name) override { return inner_.hostName(name); }
     platform::DosError lockFile(platform::FileHandle file) override { return inner_.lockFile(file); }
     platform::LockHolder lockHolder(platform::FileHandle file) override { return inner_.lockHolder(file); }
     platform::DosResult<platform::FileHandle> openForReading(std::string_view name) override {

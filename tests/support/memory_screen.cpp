@@ -44,6 +44,12 @@ void MemoryScreen::placeCursor(int row, int column) {
     cursorColumn_ = column;
 }
 
+void MemoryScreen::keepInView(int row, int column, int width) {
+    offset(row, column);
+    offset(row, column + width - 1);
+    focus_ = {row, column, width};
+}
+
 void MemoryScreen::writeCells(int row, int column, std::string_view text, std::uint8_t attribute) {
     if (text.empty()) return;
     std::size_t at = offset(row, column);

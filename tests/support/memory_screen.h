@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/screen_cells.h"
+#include "platform/screen_window.h"
 #include "platform/text_screen.h"
 
 // In-memory 80-column text screen (25 rows by default, more on request)
@@ -35,6 +36,10 @@ public:
     int cursorRow() const { return cursorRow_; }
     int cursorColumn() const { return cursorColumn_; }
 
+    // The cells last asked to be kept in view.
+    void keepInView(int row, int column, int width) override;
+    const platform::WindowFocus& focus() const { return focus_; }
+
     int columns() const override { return platform::ScreenColumns; }
     int rows() const override { return rows_; }
     void writeCells(int row, int column, std::string_view text, std::uint8_t attribute) override;
@@ -56,5 +61,6 @@ private:
     platform::CursorShape cursor_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
+    platform::WindowFocus focus_;
     std::string presentedTitleRow_;
 };

@@ -76,6 +76,34 @@ TEST(GlyphTable, NeverAControlByte) {
                 EXPECT_TRUE(byte >= 0x20 && byte != 0x7F && !(byte >= 0x80 && byte <= 0x9F)) << "code " << code;
 }
 
+// The C or POSIX locale, or none: ASCII alone, lines and shades from the
+// alternate set where its map names them in ASCII.
+TEST(GlyphTable, AsciiAloneForTheCLocale) {
+    // A map that would draw the horizontal line with a byte above 127.
+    const GlyphTable table = platform::asciiGlyphs("aaxxq\xC4jj");
+    struct Case {
+        const char* name;
+        std::uint8_t code;
+        std::string bytes;
+        bool alternate;
+    } cases[] = {
+        {"ASCII", 'A', "A", false},
+        {"medium shade", 0xB1, "a", true},
+        {"vertical line", 0xB3, "x", true},
+        {"up-and-left corner", 0xD9, "j", true},
+        {"horizontal line the map gives above 127", 0xC4, "-", false},
+        {"accented letter", 0x82, "?", false},
+        {"left triangle", 0x11, "<", false},
+        {"no-break space", 0xFF, " ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table[c.code].bytes, c.bytes) << c.name;
+        EXPECT_EQ(table[c.code].alternate, c.alternate) << c.name;
+    }
+    for (int code = 0; code < 256; ++code)
+        for (unsigned char byte : table[code].bytes) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "code " << code;
+}
+
 TEST(GlyphTable, Utf8IsEveryGlyph) {
     const GlyphTable table = platform::utf8Glyphs();
     EXPECT_EQ(table[0xB1].bytes, "\xE2\x96\x92");

@@ -58,7 +58,7 @@ std::unique_ptr<ConsoleScreen> ConsoleScreen::open(HANDLE caller, std::string& e
 }
 
 ConsoleScreen::ConsoleScreen(HANDLE caller, HANDLE buffer, int rows)
-    : CellScreen(rows, ScreenRows), caller_(caller), buffer_(buffer) {}
+    : CellScreen(rows), caller_(caller), buffer_(buffer) {}
 
 ConsoleScreen::~ConsoleScreen() {
     SetConsoleActiveScreenBuffer(caller_);
@@ -97,7 +97,9 @@ void ConsoleScreen::showCells(const Changes& changes) {
     // What the buffer holds is unknown: blank it all, outside the screen's
     // cells too, before the rows are written.
     if (changes.whole) blankBuffer();
-    const std::vector<std::uint8_t>& bytes = cells().bytes();
+    // Rows of 80 cells from the window's top left corner; those past its
+    // right edge go into the buffer beside it, unseen.
+    const std::vector<std::uint8_t>& bytes = windowCells();
     std::vector<CHAR_INFO> block;
     for (int top = changes.firstRow; top < changes.endRow; top += RowsPerWrite) {
         const int bottom = std::min(top + RowsPerWrite, changes.endRow) - 1;
@@ -141,7 +143,7 @@ void ConsoleScreen::windowResized() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
     window_ = info.srWindow;
-    // Row 1 of the screen at the top of a window that shows it.
+    // The window's cells are drawn from the buffer's top left corner.
     if (windowFits(heightOf(window_), widthOf(window_)) && (window_.Left != 0 || window_.Top != 0)) {
         SMALL_RECT origin = rectangle(0, 0, widthOf(window_) - 1, heightOf(window_) - 1);
         SetConsoleWindowInfo(buffer_, TRUE, &origin);
