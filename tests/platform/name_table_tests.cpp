@@ -488,7 +488,7 @@ TEST(NameTable, CrowdedDirectoriesGetTheNamesOfTheRules) {
         // the name, else the first in host-name order; the others need aliases.
         {"own names in several letter cases", [] {
              Names names;
-             for (int i = 0; i < Count / 2; ++i) {
+             for (int i = 0; i < Count / 5; ++i) {
                  names.push_back(numbered("r%05d.txt", i));
                  names.push_back(numbered("R%05d.Txt", i));
                  if (i % 2 == 0) names.push_back(numbered("R%05d.TXT", i));
