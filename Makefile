@@ -88,14 +88,16 @@ run: programs
 	@tools/run-picker $(BUILD)/bin/mvfile
 
 # Benchmarks: built and run on demand, never part of make test. The
-# converter beside a plain copy with fsync, the listing alone, how often
-# aliases clash among the names under /usr, then MVFILE
-# beside nnn and dialog (installed on first use) in a terminal.
+# converter beside a plain copy with fsync, the listing alone, a million
+# names settled in memory, how often aliases clash among the names under
+# /usr, then MVFILE beside nnn and dialog (installed on first use) in a
+# terminal.
 BENCH_ROUNDS ?= 5
 bench: build
 	cmake --build $(BUILD) --target bench -j $(JOBS)
 	@for records in 1000 32000 320000; do echo "== converter, $$records records"; $(BUILD)/bin/convert_bench $$records; done
 	@echo "== listing"; $(BUILD)/bin/listing_bench
+	@echo "== a million names settled in memory"; $(BUILD)/bin/name_table_bench
 	@echo "== alias clashes under /usr"; $(BUILD)/bin/alias_collisions_bench /usr
 	@echo "== MVFILE beside nnn and dialog"; tools/bench-picker $(BUILD)/bin/mvfile $(BENCH_ROUNDS)
 

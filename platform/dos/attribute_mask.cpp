@@ -22,6 +22,10 @@ DosError takenNameRefusal(std::uint8_t attribute) {
 bool opensReadOnly(std::uint8_t attribute) { return (attribute & AttrReadOnly) != 0; }
 
 std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName, std::uint8_t hostAttribute) {
+    return entryAttributeOf(kind, writable, !hostName.empty() && hostName.front() == '.', hostAttribute);
+}
+
+std::uint8_t entryAttributeOf(EntryKind kind, bool writable, bool dotName, std::uint8_t hostAttribute) {
     if (hostAttribute != NoHostAttribute)
         return hostAttribute & (AttrReadOnly | AttrHidden | AttrSystem | AttrDirectory | AttrArchive);
     std::uint8_t attribute = 0;
@@ -31,7 +35,7 @@ std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view host
     case EntryKind::File: attribute = writable ? AttrArchive : AttrArchive | AttrReadOnly; break;
     case EntryKind::Other: attribute = AttrSystem; break;
     }
-    if (!hostName.empty() && hostName.front() == '.') attribute |= AttrHidden;
+    if (dotName) attribute |= AttrHidden;
     return attribute;
 }
 

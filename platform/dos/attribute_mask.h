@@ -46,5 +46,7 @@ inline constexpr std::uint8_t NoHostAttribute = 0xFF;
 // entry of unknown kind: only a closer look can tell.
 std::uint8_t entryAttribute(EntryKind kind, bool writable, std::string_view hostName,
                             std::uint8_t hostAttribute = NoHostAttribute);
+// The same, told whether the name starts with a dot instead of the name.
+std::uint8_t entryAttributeOf(EntryKind kind, bool writable, bool dotName, std::uint8_t hostAttribute);
 
 }  // namespace platform::dos

@@ -58,22 +58,67 @@ inline bool sameDosName(const char (&a)[DosNameSize], const char (&b)[DosNameSiz
     return std::memcmp(a, b, DosNameSize) == 0;
 }
 
+// Asks for the memory at `address` to be brought near, ahead of its use.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 // `dosNameOf(slot)` gives the slot's NUL-padded DOS name.
 template <class DosNameOf>
 void sortByDosName(std::vector<NameSlot>& slots, const DosNameOf& dosNameOf) {
-    // Sorted as keys side by side for as many as fit in little room; a
-    // larger directory is sorted in place, its keys made at each comparison,
-    // so that it needs no room beside its names.
-    constexpr std::size_t KeyedAtMost = 16384;
-    if (slots.size() <= KeyedAtMost) {
-        std::vector<DosNameKey> keyed;
-        keyed.reserve(slots.size());
-        for (NameSlot slot : slots) keyed.emplace_back(dosNameOf(slot), slot);
+    // Sorted as keys side by side, a run of them at a time in little room;
+    // a larger directory's runs are then merged into a new order, each name
+    // read once more (asked for ahead), never compared through its record.
+    // Beside its names it needs only the new order.
+    constexpr std::size_t RunLength = 16384;
+    constexpr std::size_t AskedAhead = 8;
+    std::vector<DosNameKey> keyed;
+    keyed.reserve(std::min(slots.size(), RunLength));
+    std::size_t runs = 0;
+    for (std::size_t start = 0; start < slots.size(); start += RunLength, ++runs) {
+        std::size_t end = std::min(slots.size(), start + RunLength);
+        keyed.clear();
+        for (std::size_t i = start; i < end; ++i) keyed.emplace_back(dosNameOf(slots[i]), slots[i]);
         std::sort(keyed.begin(), keyed.end());
-        for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = keyed[i].slot;
-        return;
+        for (std::size_t i = start; i < end; ++i) slots[i] = keyed[i - start].slot;
     }
-    std::sort(slots.begin(), slots.end(), [&](NameSlot a, NameSlot b) { return dosNameBefore(dosNameOf(a), dosNameOf(b)); });
+    if (runs <= 1) return;
+    keyed.clear();
+    keyed.shrink_to_fit();
+
+    // The smallest key of each run not yet merged, with its run, in a heap
+    // that gives the smallest of them first.
+    std::vector<std::size_t> next(runs);
+    std::vector<std::pair<DosNameKey, std::size_t>> heads;
+    heads.reserve(runs);
+    for (std::size_t run = 0; run < runs; ++run) {
+        NameSlot slot = slots[run * RunLength];
+        heads.emplace_back(DosNameKey(dosNameOf(slot), slot), run);
+        next[run] = run * RunLength + 1;
+    }
+    auto headAfter = [](const auto& a, const auto& b) { return b.first < a.first; };
+    std::make_heap(heads.begin(), heads.end(), headAfter);
+    std::vector<NameSlot> merged;
+    merged.reserve(slots.size());
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), headAfter);
+        auto& [key, run] = heads.back();
+        merged.push_back(key.slot);
+        std::size_t end = std::min(slots.size(), (run + 1) * RunLength);
+        if (next[run] == end) {
+            heads.pop_back();
+            continue;
+        }
+        if (next[run] + AskedAhead < end) prefetch(dosNameOf(slots[next[run] + AskedAhead]));
+        NameSlot slot = slots[next[run]++];
+        key = DosNameKey(dosNameOf(slot), slot);
+        std::push_heap(heads.begin(), heads.end(), headAfter);
+    }
+    slots.swap(merged);
 }
 
 // A host name as a key: eight bytes of it as a number decide most comparisons.

@@ -14,7 +14,7 @@ namespace {
 // directory gives say; 0 when only a stat can (a link, or a file system that
 // gives no types). Read-only too needs a stat where it is derived.
 std::uint8_t expectedAttribute(const dos::NameTable& names, dos::NameTable::Slot slot) {
-    return dos::entryAttribute(names.typeOf(slot), true, names.hostName(slot), names.hostAttributeOf(slot));
+    return dos::entryAttributeOf(names.typeOf(slot), true, names.dotNameOf(slot), names.hostAttributeOf(slot));
 }
 
 // Whether an entry of that expected attribute (0: unknown until a stat) may

@@ -8,7 +8,7 @@
 
 #include "platform/dos/dos_name_order.h"
 
-// The host names of a directory in little room: one block of text, each name
+// The host names of a directory in little room: blocks of text, each name
 // NUL-terminated as the host calls take it, and an index from a host name to
 // the newest slot that has it.
 
@@ -25,8 +25,9 @@ class HostNameIndex {
 public:
     // Stores a name in the text; where it starts.
     std::uint32_t store(std::string_view hostName);
-    const char* text(std::uint32_t offset) const { return text_.data() + offset; }
-    void reserve(std::size_t bytes) { text_.reserve(bytes); }
+    const char* text(std::uint32_t offset) const { return blocks_[offset / BlockSize].data() + offset % BlockSize; }
+    // Room for the names of a directory whose listing takes about that many bytes.
+    void reserve(std::size_t bytes);
 
     // Whether the index is made; made empty, with room for `count` names.
     bool built() const { return !index_.empty(); }
@@ -77,7 +78,13 @@ private:
     }
     void grow();
 
-    std::vector<char> text_;
+    // The text grows a block at a time and is never moved once a block is
+    // full: a million names never stand in memory twice while the text grows.
+    // The first block grows from small, as most directories are. A name
+    // longer than a block has one of its own, with the place of as many
+    // blocks as it spans (the places after the first left empty).
+    static constexpr std::size_t BlockSize = std::size_t{1} << 16;
+    std::vector<std::vector<char>> blocks_;
     std::vector<Indexed> index_;
     std::size_t indexed_ = 0;
 };

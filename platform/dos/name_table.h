@@ -14,9 +14,11 @@
 #include "platform/dos/short_alias.h"
 
 // The DOS names of one host directory, held for the whole run in little
-// room: the host names in one block of text, and for each a fixed-size DOS
-// name. A directory of 10,000 entries costs a few hundred kilobytes, and
-// reading it again only settles the names that are new.
+// room: the host names in blocks of text, and for each a fixed-size DOS
+// name. A directory of 10,000 entries costs a few hundred kilobytes; an
+// entry of a large one read once, 21 bytes beside its host name (27 while
+// the names are settled; the index of host names that a later reading
+// needs adds 9 to 18). Reading it again only settles the names that are new.
 
 namespace platform::dos {
 
@@ -77,9 +79,12 @@ public:
     std::uint8_t hostAttributeOf(Slot slot) const {
         return slot < attributes_.size() ? attributes_[slot] : NoHostAttribute;
     }
+    // Whether the host name starts with a dot, known without reading the
+    // name: a search passes over a million entries by this and their kinds.
+    bool dotNameOf(Slot slot) const { return (states_[slot] & DotName) != 0; }
     // Hidden as the host's bits say, or as the attribute rule has it from the name alone.
     bool hiddenOf(Slot slot) const {
-        return (entryAttribute(EntryKind::Other, true, hostName(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
+        return (entryAttributeOf(EntryKind::Other, true, dotNameOf(slot), hostAttributeOf(slot)) & AttrHidden) != 0;
     }
 
     // NUL-terminated, as the host calls take it.
@@ -100,12 +105,22 @@ private:
     };
     static_assert(sizeof(Name) == 16);
 
-    // Beside each name, a byte: the kind of entry as seen last, and whether
-    // the reading in progress (or, between readings, the last one) saw it,
-    // and whether the one before did.
+    // Beside each name, a byte: the kind of entry as seen last, whether its
+    // host name starts with a dot, whether the reading in progress (or,
+    // between readings, the last one) saw it, and whether the one before
+    // did. While names are settled, two more bits say where a name stands
+    // in the step in progress.
     static constexpr std::uint8_t KindBits = 0x03;
+    static constexpr std::uint8_t DotName = 0x40;
+    static constexpr std::uint8_t EntryBits = KindBits | DotName;  // what a slot's entry is
     static constexpr std::uint8_t SeenNow = 0x04;
     static constexpr std::uint8_t SeenBefore = 0x08;
+    // Holds the DOS name it tries in the step's table of taken names.
+    static constexpr std::uint8_t Trying = 0x10;
+    // Another name of the step tries the same DOS name, or a name given
+    // already has it: it goes on to its next form.
+    static constexpr std::uint8_t Clashing = 0x20;
+    static constexpr std::uint8_t StepBits = Trying | Clashing;
     static_assert(static_cast<std::uint8_t>(EntryKind::Other) <= KindBits);
 
     // A volume's own short name, seen in the reading in progress.
@@ -138,23 +153,31 @@ private:
     void giveUpRepeat(Slot repeat, Slot first);
     // Whether a slot whose DOS name `taken` refused is a repeat (given up if so).
     bool isRepeat(Slot slot, const TakenNames& taken);
+    // The same, `holder` being the slot that has its name.
+    bool isRepeatOf(Slot slot, Slot holder);
     // Gives up the repeats in `slots`, sorted by host name, and leaves the first sightings.
     void dropRepeats(std::vector<Slot>& slots);
     // Gives the volume's short names first, and takes them from names of an
     // earlier reading; drops their slots from `unsettled` and puts those that
     // lost their earlier names there. Claims every name it gives in `taken`.
     void settleShortNames(std::vector<Slot>& unsettled, TakenNames& taken);
-    // Empties `unsettled` on the way.
+    // Names every slot of `unsettled` (a first reading's repeats are given
+    // up and left out) and moves them among the present ones.
     void settleNewNames(std::vector<Slot>& unsettled);
-    // Gives each slot its alias of that form where it is free and no other
-    // of `slots` has it too; leaves in `slots` those left without a name,
-    // in the order they came.
-    void giveAliases(std::vector<Slot>& slots, AliasForm form, TakenNames& taken);
+    // Each step below names what it can of the slots from `unnamed` on,
+    // moves them before the others and `unnamed` past them (with the repeats
+    // it gives up), and claims in `taken` every name it gives.
+    // Own names: those in upper case first, then the others, the first in
+    // host-name order taking a name two of them have.
+    void giveOwnNames(std::vector<Slot>& slots, std::size_t& unnamed, TakenNames& taken);
+    // Aliases of one form, given where no other slot of the step has it too.
+    void giveAliases(std::vector<Slot>& slots, std::size_t& unnamed, AliasForm form, TakenNames& taken);
+    // Numbered aliases, the first number free, in host-name order.
+    void giveNumberedAliases(std::vector<Slot>& slots, std::size_t& unnamed, TakenNames& taken);
     // Names the slot by the first alias that `claim` takes: the hashed form,
-    // the second form (unless `numberedOnly`), then numbered from 1.
+    // the second form, then numbered from 1.
     template <class Claim>
-    void claimAlias(Slot slot, bool numberedOnly, const Claim& claim);
-    void setDosName(Slot slot, std::string_view dosName);
+    void claimAlias(Slot slot, const Claim& claim);
     void sortByDosName(std::vector<Slot>& slots) const;
     void sortByHostName(std::vector<Slot>& slots) const;
     // Puts a slot among the present ones, in DOS name order.

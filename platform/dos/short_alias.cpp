@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 #include "platform/dos/short_name.h"
@@ -90,17 +91,13 @@ AliasBasis aliasBasis(std::string_view hostName) {
     }();
     AliasBasis basis;
     basis.hash = aliasHash(hostName);
-    // The characters in a buffer on the stack: host names are at most 255
-    // bytes, and each gives at most one character.
-    constexpr std::size_t Room = 256;
-    char stackRoom[Room];
-    std::string heapRoom;
-    char* characters = stackRoom;
-    if (hostName.size() > Room) {
-        heapRoom.resize(hostName.size());
-        characters = heapRoom.data();
-    }
-    std::size_t length = 0;
+    // One walk over the name. Which dot is the last is known only at its
+    // end, so the characters since the latest dot wait aside: another dot
+    // makes them part of the base, the end makes them the extension.
+    char waiting[AliasBasis::BaseKept];
+    std::size_t waitingLength = 0;
+    bool started = false;     // a character other than a dot came: dots from now on count
+    bool extensionDot = false;
     std::string_view rest = hostName;
     while (!rest.empty()) {
         auto first = static_cast<unsigned char>(rest.front());
@@ -111,43 +108,79 @@ AliasBasis aliasBasis(std::string_view hostName) {
             code = nextCharacter(rest);
         }
         if (code == ' ') continue;
-        characters[length++] = code == '.' ? '.' : code < 0 ? '_' : aliasByte[static_cast<std::uint8_t>(code)];
+        if (code == '.') {
+            if (!started) continue;
+            for (std::size_t i = 0; i < waitingLength && basis.baseLength < AliasBasis::BaseKept; ++i)
+                basis.base[basis.baseLength++] = waiting[i];
+            waitingLength = 0;
+            extensionDot = true;
+            continue;
+        }
+        started = true;
+        if (waitingLength < AliasBasis::BaseKept)
+            waiting[waitingLength++] = code < 0 ? '_' : aliasByte[static_cast<std::uint8_t>(code)];
     }
-    std::string_view kept(characters, length);
-    std::size_t firstKept = kept.find_first_not_of('.');
-    kept.remove_prefix(firstKept == std::string_view::npos ? kept.size() : firstKept);
-    std::size_t lastDot = kept.rfind('.');
-    if (lastDot != std::string_view::npos) basis.extension = kept.substr(lastDot + 1, dos::ExtensionLength);
-    std::string_view base = kept.substr(0, lastDot);
-    basis.base.reserve(base.size());
-    for (char c : base)
-        if (c != '.') basis.base += c;
-    if (basis.base.empty()) basis.base = "_";
+    if (extensionDot) {
+        basis.extensionLength = static_cast<std::uint8_t>(std::min(waitingLength, dos::ExtensionLength));
+        std::copy_n(waiting, basis.extensionLength, basis.extension);
+    } else {
+        for (std::size_t i = 0; i < waitingLength && basis.baseLength < AliasBasis::BaseKept; ++i)
+            basis.base[basis.baseLength++] = waiting[i];
+    }
+    if (basis.baseLength == 0) basis.base[basis.baseLength++] = '_';
     return basis;
 }
 
 namespace {
 
-std::string withExtension(std::string name, const AliasBasis& basis) {
-    if (!basis.extension.empty()) name += '.' + basis.extension;
-    return name;
+// The name so far, then the extension: "NAME" + ".EXT", NUL-padded.
+void finishAlias(const AliasBasis& basis, std::size_t length, char (&dosName)[DosNameSize]) {
+    if (basis.extensionLength != 0) {
+        dosName[length++] = '.';
+        std::copy_n(basis.extension, basis.extensionLength, dosName + length);
+        length += basis.extensionLength;
+    }
+    std::fill(dosName + length, dosName + DosNameSize, '\0');
 }
+
+std::string paddedString(const char (&dosName)[DosNameSize]) { return {dosName, ::strnlen(dosName, DosNameSize)}; }
 
 }  // namespace
 
-std::string aliasOf(const AliasBasis& basis, AliasForm form) {
+void writeAlias(const AliasBasis& basis, AliasForm form, char (&dosName)[DosNameSize]) {
     bool hashed = form == AliasForm::Hashed;
     std::size_t digits = hashed ? HashedDigits : SecondDigits;
     // The second form takes the bits above those of the hashed one.
     std::uint64_t bits = hashed ? basis.hash : basis.hash >> (HashedDigits * DigitBits);
-    std::string name = basis.base.substr(0, hashed ? HashedStart : SecondStart) + '~';
-    for (std::size_t i = 0; i < digits; ++i, bits >>= DigitBits) name += HashDigits[bits & ((1u << DigitBits) - 1)];
-    return withExtension(std::move(name), basis);
+    std::size_t length = std::min<std::size_t>(basis.baseLength, hashed ? HashedStart : SecondStart);
+    std::copy_n(basis.base, length, dosName);
+    dosName[length++] = '~';
+    for (std::size_t i = 0; i < digits; ++i, bits >>= DigitBits) dosName[length++] = HashDigits[bits & ((1u << DigitBits) - 1)];
+    finishAlias(basis, length, dosName);
+}
+
+std::string aliasOf(const AliasBasis& basis, AliasForm form) {
+    char dosName[DosNameSize];
+    writeAlias(basis, form, dosName);
+    return paddedString(dosName);
+}
+
+void writeNumberedAlias(const AliasBasis& basis, unsigned number, char (&dosName)[DosNameSize]) {
+    char digits[8];
+    std::size_t count = 0;
+    for (unsigned rest = std::min(number, LargestAliasNumber); count == 0 || rest != 0; rest /= 10)
+        digits[count++] = static_cast<char>('0' + rest % 10);
+    std::size_t length = std::min<std::size_t>(basis.baseLength, dos::BaseLength - 1 - count);
+    std::copy_n(basis.base, length, dosName);
+    dosName[length++] = '~';
+    while (count != 0) dosName[length++] = digits[--count];
+    finishAlias(basis, length, dosName);
 }
 
 std::string numberedAlias(const AliasBasis& basis, unsigned number) {
-    std::string tail = "~" + std::to_string(number);
-    return withExtension(basis.base.substr(0, dos::BaseLength - tail.size()) + tail, basis);
+    char dosName[DosNameSize];
+    writeNumberedAlias(basis, number, dosName);
+    return paddedString(dosName);
 }
 
 }  // namespace platform::dos

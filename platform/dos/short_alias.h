@@ -38,10 +38,16 @@ std::uint64_t aliasHash(std::string_view hostName);
 // What an alias is made of: the host name in code page 437 and upper case,
 // blanks and leading dots dropped, the other dots but the last dropped,
 // each character MS-DOS forbids (or code page 437 lacks, or a byte that is
-// not UTF-8) replaced by '_'; and the hash of the whole host name.
+// not UTF-8) replaced by '_'; and the hash of the whole host name. No alias
+// takes more than the first six characters of the base, so only those are
+// kept, in fixed room: a directory of a million long names makes its
+// aliases without asking for memory once.
 struct AliasBasis {
-    std::string base;       // never empty
-    std::string extension;  // at most 3 characters
+    static constexpr std::size_t BaseKept = 6;
+    char base[BaseKept]{};  // never empty: "_" when the name gives none
+    std::uint8_t baseLength = 0;
+    char extension[dos::ExtensionLength]{};
+    std::uint8_t extensionLength = 0;
     std::uint64_t hash = 0;
 };
 
@@ -62,11 +68,16 @@ AliasBasis aliasBasis(std::string_view hostName);
 // the last '~', so one name's second form is never another's hashed one.
 enum class AliasForm { Hashed, Second };
 std::string aliasOf(const AliasBasis& basis, AliasForm form);
+// The same, written NUL-padded into a DOS name's room.
+void writeAlias(const AliasBasis& basis, AliasForm form, char (&dosName)[DosNameSize]);
 
 // The last resort, when a name's second form is taken too (by a real name,
 // or a second clash): "MYLETT~1.TXT" and on, the first number free in the
 // directory, given in host-name order. Then the alias does depend on the
-// directory; it takes two clashes in one directory to come to it.
+// directory; it takes two clashes in one directory to come to it. Numbers
+// have 1 to 7 digits: the base gives up a character for each digit.
+inline constexpr unsigned LargestAliasNumber = 9'999'999;
 std::string numberedAlias(const AliasBasis& basis, unsigned number);
+void writeNumberedAlias(const AliasBasis& basis, unsigned number, char (&dosName)[DosNameSize]);
 
 }  // namespace platform::dos

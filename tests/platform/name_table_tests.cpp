@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/name_table.h"
+#include "platform/dos/short_alias.h"
 
 using platform::dos::NameTable;
 using Kind = platform::dos::EntryKind;
@@ -140,11 +145,10 @@ TEST(NameTable, DosNameOrderAndLookUps) {
 }
 
 TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
-    NameTable names;
     // An entry the reading gives twice (changed meanwhile) is as it came first.
-    read(names, std::vector<Seen>{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other}, {"link", Kind::Unknown},
-                                  {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory}, {"docs", Kind::File},
-                                  {".profile", Kind::Other}, {"NOTES", Kind::File}});
+    const std::vector<Seen> entries{{"docs", Kind::Directory}, {".profile", Kind::File}, {"pipe", Kind::Other},
+                                    {"link", Kind::Unknown},   {"report.txt", Kind::Unknown}, {"NOTES", Kind::Directory},
+                                    {"docs", Kind::File},      {".profile", Kind::Other},     {"NOTES", Kind::File}};
     struct Case {
         const char* dosName;
         Kind type;
@@ -158,15 +162,21 @@ TEST(NameTable, TypesHiddenEntriesAndPatternForm) {
         {"REPORT.TXT", Kind::Unknown, false, "REPORT  TXT"},
         {"NOTES", Kind::Directory, false, "NOTES      "},
     };
-    EXPECT_EQ(names.size(), std::size(cases));
-    for (const auto& c : cases) {
-        std::size_t position = 0;
-        while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
-        ASSERT_LT(position, names.size()) << c.dosName;
-        EXPECT_EQ(names.typeAt(position), c.type) << c.dosName;
-        EXPECT_EQ(names.hiddenAt(position), c.hidden) << c.dosName;
-        auto fcb = names.fcbName(names.slotAt(position));
-        EXPECT_EQ(std::string(fcb.begin(), fcb.end()), c.fcb) << c.dosName;
+    // The first reading settles the names, the second finds them settled.
+    NameTable names;
+    for (int reading = 1; reading <= 2; ++reading) {
+        SCOPED_TRACE("reading " + std::to_string(reading));
+        read(names, entries);
+        EXPECT_EQ(names.size(), std::size(cases));
+        for (const auto& c : cases) {
+            std::size_t position = 0;
+            while (position < names.size() && names.dosName(names.slotAt(position)) != c.dosName) ++position;
+            ASSERT_LT(position, names.size()) << c.dosName;
+            EXPECT_EQ(names.typeAt(position), c.type) << c.dosName;
+            EXPECT_EQ(names.hiddenAt(position), c.hidden) << c.dosName;
+            auto fcb = names.fcbName(names.slotAt(position));
+            EXPECT_EQ(std::string(fcb.begin(), fcb.end()), c.fcb) << c.dosName;
+        }
     }
 }
 
@@ -366,5 +376,145 @@ TEST(NameTable, HostAttributesDecideHidden) {
         ASSERT_NE(slot, NameTable::NoSlot) << c.hostName;
         EXPECT_EQ(names.hiddenOf(slot), c.hidden) << c.hostName;
         EXPECT_EQ(names.hostAttributeOf(slot), c.hostAttribute) << c.hostName;
+    }
+}
+
+namespace {
+
+namespace dos = platform::dos;
+
+using NamePairs = std::vector<std::pair<std::string, std::string>>;  // host name, DOS name
+
+// The DOS names the rules give the host names of a first reading, worked out
+// plainly, step by step as the rules are told: own names in upper case; the
+// other own names, the first in host-name order taking a name that two
+// have; the hashed aliases that no other name needing one has and no name
+// given has taken; the second forms the same way; then the first number
+// free, in host-name order. In host-name order.
+NamePairs namesByTheRules(Names hostNames) {
+    std::sort(hostNames.begin(), hostNames.end());
+    hostNames.erase(std::unique(hostNames.begin(), hostNames.end()), hostNames.end());
+    Names dosNames(hostNames.size());  // empty: none yet
+    Names taken;                       // sorted, given by the steps before
+    auto endStep = [&] {
+        taken.clear();
+        for (const auto& dosName : dosNames)
+            if (!dosName.empty()) taken.push_back(dosName);
+        std::sort(taken.begin(), taken.end());
+    };
+    // Each wanted name with the host name's place, in host-name order: the
+    // first of the names that want the same one gets it if no step before
+    // took it, and only when it is alone if `aloneOnly`.
+    auto giveWanted = [&](auto wantedOf, bool aloneOnly) {
+        std::vector<std::pair<std::string, std::size_t>> wanted;
+        for (std::size_t i = 0; i < hostNames.size(); ++i) {
+            if (!dosNames[i].empty()) continue;
+            std::string name = wantedOf(hostNames[i]);
+            if (!name.empty()) wanted.emplace_back(name, i);
+        }
+        std::stable_sort(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t first = 0, end = 0; first < wanted.size(); first = end) {
+            for (end = first + 1; end < wanted.size() && wanted[end].first == wanted[first].first;) ++end;
+            if ((aloneOnly && end - first > 1) || std::binary_search(taken.begin(), taken.end(), wanted[first].first)) continue;
+            dosNames[wanted[first].second] = wanted[first].first;
+        }
+        endStep();
+    };
+    auto ownOf = [](const std::string& hostName, bool upperCase) {
+        dos::OwnName own = dos::ownName(hostName);
+        return own.valid && own.upperCase == upperCase ? std::string(own.dos, strnlen(own.dos, sizeof own.dos)) : std::string();
+    };
+    giveWanted([&](const std::string& hostName) { return ownOf(hostName, true); }, false);
+    giveWanted([&](const std::string& hostName) { return ownOf(hostName, false); }, false);
+    for (auto form : {dos::AliasForm::Hashed, dos::AliasForm::Second})
+        giveWanted([&](const std::string& hostName) { return dos::aliasOf(dos::aliasBasis(hostName), form); }, true);
+    std::set<std::string> given(taken.begin(), taken.end());
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        for (unsigned number = 1; dosNames[i].empty(); ++number) {
+            std::string alias = dos::numberedAlias(dos::aliasBasis(hostNames[i]), number);
+            if (given.insert(alias).second) dosNames[i] = alias;
+        }
+    }
+    NamePairs pairs;
+    for (std::size_t i = 0; i < hostNames.size(); ++i) pairs.emplace_back(hostNames[i], dosNames[i]);
+    return pairs;
+}
+
+std::string maildirName(int i) {
+    static const char* const flags[] = {"S", "RS", "S", "FS"};
+    return std::to_string(1702468000 + i / 4) + ".M" + std::to_string(i * 7919LL % 1000000) + "P" +
+           std::to_string(1000 + i * 31 % 60000) + ".host:2," + flags[i % 4];
+}
+
+std::string numbered(const char* format, int i) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, i);
+    return name;
+}
+
+}  // namespace
+
+TEST(NameTable, CrowdedDirectoriesGetTheNamesOfTheRules) {
+    // 200,000 names of one start and extension: a fifth of them clash in
+    // their hashed aliases and a few in their second forms too. Read in the
+    // order a directory gives (shuffled), every name must be what the rules
+    // give, clashes decided in host-name order whatever the reading order.
+    constexpr int Count = 200000;
+    struct Case {
+        const char* why;
+        Names (*hostNames)();
+    } cases[] = {
+        // A directory changed while it is read may give an entry twice.
+        {"long names, one start and extension, some given twice",
+         [] {
+             Names names;
+             for (int i = 0; i < Count; ++i) {
+                 names.push_back(numbered("file%07d.txt", i));
+                 if (i % 50 == 0) names.push_back(names.back());
+             }
+             return names;
+         }},
+        // Real names that are the second forms of others: those of them
+        // whose hashed aliases clash too are numbered.
+        {"Maildir names, second forms taken by real names", [] {
+             Names names;
+             for (int i = 0; i < Count; ++i) {
+                 names.push_back(maildirName(i));
+                 if (i % 64 == 0) names.push_back(dos::aliasOf(dos::aliasBasis(names.back()), dos::AliasForm::Second));
+             }
+             return names;
+         }},
+        // 8.3 names in two or three letter cases: the upper-case one keeps
+        // the name, else the first in host-name order; the others need aliases.
+        {"own names in several letter cases", [] {
+             Names names;
+             for (int i = 0; i < Count / 5; ++i) {
+                 names.push_back(numbered("r%05d.txt", i));
+                 names.push_back(numbered("R%05d.Txt", i));
+                 if (i % 2 == 0) names.push_back(numbered("R%05d.TXT", i));
+             }
+             return names;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Names hostNames = c.hostNames();
+        std::shuffle(hostNames.begin(), hostNames.end(), std::mt19937(30));
+        NamePairs expected = namesByTheRules(hostNames);
+
+        NameTable names;
+        read(names, hostNames);
+        ASSERT_EQ(names.size(), expected.size());
+        for (std::size_t position = 1; position < names.size(); ++position) {
+            EXPECT_LT(names.dosName(names.slotAt(position - 1)), names.dosName(names.slotAt(position)));
+        }
+        std::size_t differing = 0;
+        for (const auto& [hostName, dosName] : expected) {
+            std::string got = dosNameOf(names, hostName);
+            if (got != dosName && ++differing <= 5) {
+                ADD_FAILURE() << hostName << ": " << got << ", the rules give " << dosName;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
