@@ -137,8 +137,9 @@ TEST(ScreenWindow, ShowsTheFocusAndKeepsTheTitleOnTop) {
         WindowCell cell;
         if (c.focus.row != 0) {
             EXPECT_TRUE(window.shows(c.focus.row, c.focus.column, cell)) << c.name;
-            if (c.focus.width <= window.columns())
+            if (c.focus.width <= window.columns()) {
                 EXPECT_TRUE(window.shows(c.focus.row, c.focus.column + c.focus.width - 1, cell)) << c.name;
+            }
         }
     }
 }
